@@ -1,0 +1,84 @@
+#include "platform/core/content.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+bool read_text_file(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return !in.bad();
+}
+
+std::filesystem::path default_content_root() {
+    if (const char* env = std::getenv("SNOWPLOW_CONTENT"); env && *env) return env;
+    return std::filesystem::path(SNOWPLOW_SOURCE_DIR) / "content";
+}
+
+const JsonValue* Content::document(const std::filesystem::path& file, std::string& error) {
+    auto it = cache_.find(file);
+    if (it != cache_.end()) return it->second.get();
+    std::string text;
+    if (!read_text_file(file, text)) {
+        error = file.string() + ": cannot read the file";
+        return nullptr;
+    }
+    auto doc = std::make_unique<JsonValue>();
+    JsonError err;
+    if (!parse_json(text, *doc, err)) {
+        error = file.string() + ":" + std::to_string(err.line) + ":" + std::to_string(err.column) +
+                ": " + err.message;
+        return nullptr;
+    }
+    const JsonValue* p = doc.get();
+    cache_[file] = std::move(doc);
+    return p;
+}
+
+bool Content::open(const std::filesystem::path& game_dir, std::string& error) {
+    dir_ = game_dir;
+    game_ = game_dir.filename().string();
+    build_.clear();
+    cache_.clear();
+    const std::filesystem::path file = game_dir / "build.json";
+    const JsonValue* doc = document(file, error);
+    if (!doc) return false;
+    const JsonValue* scenes = doc->find("scenes");
+    if (!scenes || !scenes->is_array()) {
+        error = file.string() + ":" + std::to_string(doc->line) + ": expected \"scenes\": [names]";
+        return false;
+    }
+    for (const JsonValue& s : scenes->items) {
+        if (!s.is_string()) {
+            error = file.string() + ":" + std::to_string(s.line) + ": a scene name must be a string";
+            return false;
+        }
+        build_.push_back(s.string);
+    }
+    if (build_.empty()) {
+        error = file.string() + ": the build lists no scene";
+        return false;
+    }
+    return true;
+}
+
+int Content::build_index(std::string_view scene) const {
+    for (size_t i = 0; i < build_.size(); ++i)
+        if (build_[i] == scene) return static_cast<int>(i);
+    return -1;
+}
+
+std::filesystem::path Content::scene_path(std::string_view scene) const {
+    return dir_ / "scenes" / (std::string(scene) + ".json");
+}
+
+std::filesystem::path Content::prefab_path(std::string_view prefab) const {
+    return dir_ / "prefabs" / (std::string(prefab) + ".json");
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// A game's content folder: content/<game>/build.json (the build order of the
+// scenes), scenes/<Name>.json and prefabs/<Name>.json.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/json_doc.h"
+
+namespace engine {
+
+class Content {
+public:
+    // Reads build.json. False with a message naming the file when it cannot.
+    bool open(const std::filesystem::path& game_dir, std::string& error);
+
+    const std::string& game() const { return game_; }
+    const std::filesystem::path& dir() const { return dir_; }
+    const std::vector<std::string>& build_scenes() const { return build_; }
+    int build_index(std::string_view scene) const;  // -1 when not in the build
+    std::filesystem::path scene_path(std::string_view scene) const;
+    std::filesystem::path prefab_path(std::string_view prefab) const;
+
+    // A parsed document, cached; null with the error filled when unreadable.
+    const JsonValue* document(const std::filesystem::path& file, std::string& error);
+
+private:
+    std::string game_;
+    std::filesystem::path dir_;
+    std::vector<std::string> build_;
+    std::map<std::filesystem::path, std::unique_ptr<JsonValue>> cache_;
+};
+
+// Reads a whole file; false when it cannot be opened.
+bool read_text_file(const std::filesystem::path& file, std::string& out);
+
+// The content root: $SNOWPLOW_CONTENT, else the source tree's content/ folder.
+std::filesystem::path default_content_root();
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "platform/core/fields.h"
+
+#include "platform/core/game_object.h"
+
+namespace engine::detail {
+
+bool assign_ref_target(Object*& out, GameObject* object, std::string_view component_class,
+                       bool (*accepts)(Object*), bool wants_object, std::string& why) {
+    out = nullptr;
+    if (!object) return true;  // null clears the reference
+    if (wants_object) {
+        if (!component_class.empty()) {
+            why = "a reference to a scene object takes no component";
+            return false;
+        }
+        out = object;
+        return true;
+    }
+    for (auto& c : object->components()) {
+        if (!component_class.empty() && c->class_name() != component_class) continue;
+        if (accepts(c.get())) {
+            out = c.get();
+            return true;
+        }
+        if (!component_class.empty()) {
+            why = "component " + std::string(component_class) + " does not fit this field";
+            return false;
+        }
+    }
+    why = "object '" + object->path() + "' has no " +
+          (component_class.empty() ? std::string("component of the field's type")
+                                   : "component " + std::string(component_class));
+    return false;
+}
+
+GameObject* object_of(Object* target, bool is_object) {
+    if (!target) return nullptr;
+    if (is_object) return static_cast<GameObject*>(target);
+    return &static_cast<Component*>(target)->game_object();
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,125 @@
+#pragma once
+// This frame's input state: keys, mouse, touches, gamepad stick and the
+// named axes the game reads. The window layer feeds it from real events, the
+// scenario runner from a script; the game only reads.
+//
+// Screen points count from the bottom-left corner, y up, in pixels.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+enum class Key {
+    none,
+    up, down, left, right,
+    space, escape, enter, backspace, tab,
+    left_shift, right_shift, left_ctrl, right_ctrl, left_alt, right_alt,
+    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
+    digit_0, digit_1, digit_2, digit_3, digit_4, digit_5, digit_6, digit_7, digit_8, digit_9,
+    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+};
+constexpr int kKeyCount = static_cast<int>(Key::f12) + 1;
+
+// "up", "space", "escape", "left_shift", "a", "7", "f1", ... (any case; "esc"
+// and "return" too). Key::none when unknown.
+Key key_from_name(std::string_view name);
+const char* key_name(Key key);
+
+enum class TouchPhase { began, moved, stationary, ended, canceled };
+const char* touch_phase_name(TouchPhase phase);
+
+struct Touch {
+    int id = 0;
+    TouchPhase phase = TouchPhase::began;
+    Vec2 position{0, 0};
+    Vec2 delta{0, 0};        // pixels moved this frame
+    float delta_time = 0;    // seconds since this touch last changed
+};
+
+class Input {
+public:
+    Input();
+
+    // Called once at the start of every frame, before new events are fed:
+    // down/up edges clear, touches that ended or were canceled last frame are
+    // dropped and began/moved touches become stationary. A key or touch that
+    // went down and let go within one frame lets go now, so neither edge of a
+    // quick tap is lost.
+    void begin_frame(float real_time_seconds);
+
+    // Feeding
+    void set_key(Key key, bool pressed);
+    void set_mouse_position(Vec2 screen_point);
+    void set_mouse_button(int button, bool pressed);  // 0 left, 1 right, 2 middle
+    void touch_down(int id, Vec2 p);
+    void touch_move(int id, Vec2 p);
+    void touch_up(int id, Vec2 p);
+    void touch_cancel(int id);
+    // A script holding an axis; nullopt lets go.
+    void set_axis_override(std::string_view axis, std::optional<float> value);
+    void set_gamepad_axis(std::string_view axis, float value);  // -1..1
+    // The window lost focus: every key, button and touch lets go (up edges
+    // fire, touches are canceled) and the gamepad axes return to rest.
+    void release_all();
+
+    // Reading
+    bool get_key(Key key) const;
+    bool get_key_down(Key key) const;
+    bool get_key_up(Key key) const;
+    // "Vertical" (up/w +1, down/s -1), "Horizontal" (right/d +1, left/a -1),
+    // "Jump" (space 1). An override wins, then the keyboard if any of the
+    // axis' keys is held, then the gamepad. Unknown names read 0 and log one
+    // warning per name.
+    float get_axis(std::string_view axis) const;
+    Vec2 mouse_position() const { return mouse_position_; }
+    bool get_mouse_button(int button) const;
+    bool get_mouse_button_down(int button) const;
+    bool get_mouse_button_up(int button) const;
+    int touch_count() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int index) const;  // a resting dummy when out of range
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool back_pressed() const;   // escape went down this frame (the phone's back key)
+    bool any_key_down() const;   // any key or mouse button went down this frame
+
+private:
+    struct ButtonState {
+        bool held = false;
+        bool went_down = false;
+        bool went_up = false;
+        bool release_pending = false;  // let go in the frame it went down
+        void press();
+        void release();
+        void next_frame();
+    };
+    struct TouchTrack {
+        float changed_at = 0;         // frame time of the last change
+        bool end_pending = false;     // ended in the frame it began
+        TouchPhase end_phase = TouchPhase::ended;
+    };
+    static constexpr int kMouseButtons = 3;
+    static constexpr int kAxisCount = 3;
+
+    int axis_index(std::string_view axis) const;  // -1 (after one warning) when unknown
+    int find_live_touch(int id) const;
+    void end_touch(int id, const Vec2* p, TouchPhase phase);
+    void drop_finished_touches();
+    const ButtonState* key_state(Key key) const;
+    const ButtonState* mouse_state(int button) const;
+
+    float now_ = 0;
+    std::array<ButtonState, kKeyCount> keys_{};
+    std::array<ButtonState, kMouseButtons> mouse_buttons_{};
+    Vec2 mouse_position_{0, 0};
+    std::vector<Touch> touches_;
+    std::vector<TouchTrack> tracks_;  // parallel to touches_
+    std::array<std::optional<float>, kAxisCount> overrides_{};
+    std::array<float, kAxisCount> gamepad_{};
+    mutable std::vector<std::string> warned_axes_;
+};
+
+}  // namespace engine

@@ -1,0 +1,513 @@
+#include "platform/core/scene_loader.h"
+
+#include <cmath>
+#include <set>
+
+#include "platform/core/class_registry.h"
+#include "platform/core/content.h"
+#include "platform/core/world.h"
+
+namespace engine {
+
+std::string SceneError::text() const {
+    std::string s = file;
+    if (line > 0) s += ":" + std::to_string(line);
+    s += ": ";
+    if (!object.empty()) s += "object '" + object + "'";
+    if (!field.empty()) s += (object.empty() ? "" : ", ") + std::string("field '") + field + "'";
+    if (!object.empty() || !field.empty()) s += ": ";
+    return s + message;
+}
+
+void SceneLoader::error(const std::string& file, const JsonValue* at, const std::string& object,
+                        const std::string& field, const std::string& message) {
+    errors_.push_back({file, at ? at->line : 0, object, field, message});
+}
+
+namespace {
+
+bool read_vec(const JsonValue& v, float* out, size_t n) {
+    if (!v.is_array() || v.items.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!v.items[i].is_number()) return false;
+        out[i] = static_cast<float>(v.items[i].number);
+    }
+    return true;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool read_color(const JsonValue& v, Color& c) {
+    if (v.is_string()) {
+        const std::string& s = v.string;
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+        float parts[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+            const int hi = hex_digit(s[1 + i * 2]), lo = hex_digit(s[2 + i * 2]);
+            if (hi < 0 || lo < 0) return false;
+            parts[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        c = {parts[0], parts[1], parts[2], parts[3]};
+        return true;
+    }
+    float p[4] = {1, 1, 1, 1};
+    if (read_vec(v, p, 4) || read_vec(v, p, 3)) {
+        c = {p[0], p[1], p[2], p[3]};
+        return true;
+    }
+    return false;
+}
+
+bool is_comment_key(const std::string& key) { return key == "comment" || key.rfind("//", 0) == 0; }
+
+}  // namespace
+
+// Fills a component's fields from its JSON spec.
+class JsonFieldReader final : public Fields {
+public:
+    JsonFieldReader(SceneLoader& loader, const JsonValue& spec, const std::string& file,
+                    GameObject& owner, GameObject* scope_root, std::string class_name)
+        : loader_(loader),
+          spec_(spec),
+          file_(file),
+          owner_(owner),
+          scope_root_(scope_root),
+          class_name_(std::move(class_name)) {}
+
+    // Members that no field consumed are unknown fields.
+    void check_unknown(std::initializer_list<const char*> allowed) {
+        for (const auto& [key, value] : spec_.members) {
+            if (used_.count(key) || is_comment_key(key)) continue;
+            bool ok = false;
+            for (const char* a : allowed) ok |= key == a;
+            if (!ok) fail(&value, key, "unknown field of " + class_name_);
+        }
+    }
+
+    void field(const char* name, bool& v) override {
+        if (auto j = take(name)) {
+            if (j->is_bool()) v = j->boolean;
+            else fail(j, name, std::string("expected true or false, got ") + j->type_name());
+        }
+    }
+    void field(const char* name, int& v) override {
+        if (auto j = take(name)) {
+            if (j->is_number() && std::floor(j->number) == j->number &&
+                std::abs(j->number) < 2147483647.0)
+                v = static_cast<int>(j->number);
+            else if (j->is_bool()) v = j->boolean ? 1 : 0;
+            else fail(j, name, "expected a whole number");
+        }
+    }
+    void field(const char* name, float& v) override {
+        if (auto j = take(name)) {
+            if (j->is_number()) v = static_cast<float>(j->number);
+            else fail(j, name, std::string("expected a number, got ") + j->type_name());
+        }
+    }
+    void field(const char* name, std::string& v) override {
+        if (auto j = take(name)) {
+            if (j->is_string()) v = j->string;
+            else fail(j, name, std::string("expected a string, got ") + j->type_name());
+        }
+    }
+    void field(const char* name, Vec2& v) override { vec(name, &v.x, 2, "[x, y]"); }
+    void field(const char* name, Vec3& v) override { vec(name, &v.x, 3, "[x, y, z]"); }
+    void field(const char* name, Quat& v) override {
+        Vec3 e(0);
+        if (vec(name, &e.x, 3, "Euler angles [x, y, z] in degrees")) v = euler_degrees(e);
+    }
+    void field(const char* name, Color& v) override {
+        if (auto j = take(name))
+            if (!read_color(*j, v)) fail(j, name, "expected [r, g, b], [r, g, b, a] or \"#rrggbb\"");
+    }
+    void field(const char* name, std::vector<int>& v) override {
+        list(name, v, [](const JsonValue& j, int& out) {
+            if (!j.is_number() || std::floor(j.number) != j.number) return false;
+            out = static_cast<int>(j.number);
+            return true;
+        }, "whole numbers");
+    }
+    void field(const char* name, std::vector<float>& v) override {
+        list(name, v, [](const JsonValue& j, float& out) {
+            if (!j.is_number()) return false;
+            out = static_cast<float>(j.number);
+            return true;
+        }, "numbers");
+    }
+    void field(const char* name, std::vector<std::string>& v) override {
+        list(name, v, [](const JsonValue& j, std::string& out) {
+            if (!j.is_string()) return false;
+            out = j.string;
+            return true;
+        }, "strings");
+    }
+    void field(const char* name, std::vector<Vec3>& v) override {
+        list(name, v, [](const JsonValue& j, Vec3& out) { return read_vec(j, &out.x, 3); },
+             "[x, y, z] points");
+    }
+    void ref_field(const char* name, RefSlot& slot) override {
+        if (auto j = take(name)) assign_ref(*j, name, slot);
+    }
+    void ref_list(const char* name, size_t, const std::function<void(size_t)>& resize,
+                  const std::function<RefSlot&(size_t)>& at) override {
+        auto j = take(name);
+        if (!j) return;
+        if (!j->is_array()) {
+            fail(j, name, "expected a list of references");
+            return;
+        }
+        resize(j->items.size());
+        for (size_t i = 0; i < j->items.size(); ++i)
+            assign_ref(j->items[i], name + ("[" + std::to_string(i) + "]"), at(i));
+    }
+    void record_list(const char* name, RecordList& records) override {
+        auto j = take(name);
+        if (!j) return;
+        if (!j->is_array()) {
+            fail(j, name, "expected a list of records");
+            return;
+        }
+        records.resize(j->items.size());
+        for (size_t i = 0; i < j->items.size(); ++i) {
+            const JsonValue& item = j->items[i];
+            const std::string label = class_name_ + "." + name + "[" + std::to_string(i) + "]";
+            if (!item.is_object()) {
+                fail(&item, std::string(name) + "[" + std::to_string(i) + "]", "expected an object");
+                continue;
+            }
+            JsonFieldReader nested(loader_, item, file_, owner_, scope_root_, label);
+            nested.self = self;
+            records.describe_at(i, nested);
+            nested.check_unknown({});
+        }
+    }
+    using Fields::field;
+
+private:
+    const JsonValue* take(const char* name) {
+        const JsonValue* j = spec_.find(name);
+        if (j) used_.insert(name);
+        return j;
+    }
+    bool vec(const char* name, float* out, size_t n, const char* shape) {
+        auto j = take(name);
+        if (!j) return false;
+        float tmp[4];
+        if (!read_vec(*j, tmp, n)) {
+            fail(j, name, std::string("expected ") + shape);
+            return false;
+        }
+        for (size_t i = 0; i < n; ++i) out[i] = tmp[i];
+        return true;
+    }
+    template <class T, class F>
+    void list(const char* name, std::vector<T>& v, F read, const char* what) {
+        auto j = take(name);
+        if (!j) return;
+        if (!j->is_array()) {
+            fail(j, name, std::string("expected a list of ") + what);
+            return;
+        }
+        std::vector<T> out(j->items.size());
+        for (size_t i = 0; i < j->items.size(); ++i)
+            if (!read(j->items[i], out[i])) {
+                fail(&j->items[i], name, std::string("expected a list of ") + what);
+                return;
+            }
+        v = std::move(out);
+    }
+    void assign_ref(const JsonValue& j, const std::string& name, RefSlot& slot) {
+        if (j.is_null()) {
+            slot.clear();
+            return;
+        }
+        std::string path, component;
+        if (j.is_string()) {
+            path = j.string;
+        } else if (j.is_object() && j.find("object") && j.find("object")->is_string()) {
+            path = j.find("object")->string;
+            if (auto c = j.find("component")) {
+                if (!c->is_string()) return fail(c, name, "\"component\" must be a class name");
+                component = c->string;
+            }
+            for (const auto& [key, value] : j.members)
+                if (key != "object" && key != "component")
+                    return fail(&value, name, "unknown key '" + key + "' in a reference");
+        } else {
+            return fail(&j, name, "expected a reference: \"Path/To/Object\" or {\"object\": ..., \"component\": ...}");
+        }
+        GameObject* target = resolve(path);
+        if (!target) return fail(&j, name, "reference '" + path + "' resolves to nothing");
+        std::string why;
+        if (!slot.assign(target, component, why)) fail(&j, name, why);
+    }
+    GameObject* resolve(const std::string& path) const {
+        if (path == ".") return &owner_;
+        if (path.rfind("./", 0) == 0) return owner_.find_child(path.substr(2));
+        if (scope_root_)
+            if (GameObject* o = scope_root_->find_child(path)) return o;
+        const size_t slash = path.find('/');
+        const std::string head = path.substr(0, slash);
+        const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+        auto below = [&](GameObject* r) { return rest.empty() ? r : r->find_child(rest); };
+        for (GameObject* r : loader_.scene_roots_)
+            if (r->name() == head)
+                if (GameObject* o = below(r)) return o;
+        for (GameObject* r : loader_.world_.roots())
+            if (r->scene_handle() == -1 && r->name() == head)
+                if (GameObject* o = below(r)) return o;
+        return nullptr;
+    }
+    void fail(const JsonValue* at, const std::string& field_name, const std::string& message) {
+        loader_.error(file_, at, owner_.path(), class_name_ + "." + field_name, message);
+    }
+
+    SceneLoader& loader_;
+    const JsonValue& spec_;
+    const std::string& file_;
+    GameObject& owner_;
+    GameObject* scope_root_;
+    std::string class_name_;
+    std::set<std::string> used_;
+};
+
+bool SceneLoader::build(const JsonValue& doc, const std::string& file, int scene_handle,
+                        std::vector<GameObject*>& roots, std::vector<GameObject*>& created) {
+    errors_.clear();
+    pending_.clear();
+    created_.clear();
+    scene_roots_.clear();
+    const JsonValue* objects = doc.find("objects");
+    if (!doc.is_object() || !objects || !objects->is_array()) {
+        error(file, &doc, "", "", "a scene is {\"objects\": [...]}");
+        return false;
+    }
+    for (const auto& [key, value] : doc.members)
+        if (key != "objects" && !is_comment_key(key))
+            error(file, &value, "", key, "unknown scene key");
+
+    world_.begin_loading_batch();
+    for (const JsonValue& spec : objects->items)
+        if (GameObject* o = build_object(spec, file, nullptr, nullptr, 0)) scene_roots_.push_back(o);
+    for (GameObject* r : scene_roots_) {
+        std::vector<GameObject*> stack{r};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            o->scene_handle_ = scene_handle;
+            for (GameObject* c : o->children()) stack.push_back(c);
+        }
+    }
+    for (Pending& p : pending_) fill(p);
+
+    if (!errors_.empty()) {
+        // Nothing half-loads: the new objects go without ever waking.
+        for (GameObject* o : scene_roots_) world_.mark_doomed(*o);
+        world_.destroy_doomed();
+        world_.loading_batch_ = false;
+        return false;
+    }
+    roots = scene_roots_;
+    created = created_;
+    return true;
+}
+
+GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& file,
+                                      GameObject* parent, GameObject* scope_root, int depth) {
+    if (!spec.is_object()) {
+        error(file, &spec, parent ? parent->path() : "", "", "an object must be a JSON object");
+        return nullptr;
+    }
+    if (depth > 64) {
+        error(file, &spec, parent ? parent->path() : "", "", "objects nest too deep");
+        return nullptr;
+    }
+    GameObject* o = nullptr;
+    const JsonValue* prefab = spec.find("prefab");
+    if (prefab) {
+        if (!prefab->is_string()) {
+            error(file, prefab, parent ? parent->path() : "", "prefab", "expected a prefab name");
+            return nullptr;
+        }
+        const std::string& name = prefab->string;
+        for (const std::string& p : prefab_stack_)
+            if (p == name) {
+                error(file, prefab, parent ? parent->path() : "", "prefab",
+                      "prefab '" + name + "' contains itself");
+                return nullptr;
+            }
+        if (!content_) {
+            error(file, prefab, "", "prefab", "no content folder to find prefab '" + name + "'");
+            return nullptr;
+        }
+        std::string why;
+        const std::filesystem::path pfile = content_->prefab_path(name);
+        const JsonValue* pdoc = content_->document(pfile, why);
+        if (!pdoc) {
+            error(file, prefab, parent ? parent->path() : "", "prefab", "prefab '" + name + "': " + why);
+            return nullptr;
+        }
+        prefab_stack_.push_back(name);
+        const size_t first_pending = pending_.size();
+        o = build_object(*pdoc, pfile.string(), parent, nullptr, depth + 1);
+        prefab_stack_.pop_back();
+        if (!o) return nullptr;
+        // Inside the prefab, plain reference paths are relative to its root.
+        for (size_t i = first_pending; i < pending_.size(); ++i)
+            if (!pending_[i].scope_root) pending_[i].scope_root = o;
+        apply_object_keys(*o, spec, file, true);
+        if (auto ov = spec.find("overrides")) apply_overrides(*o, *ov, file, o, depth);
+    } else {
+        std::string name = "GameObject";
+        if (auto n = spec.find("name")) {
+            if (n->is_string()) name = n->string;
+            else error(file, n, parent ? parent->path() : "", "name", "expected a string");
+        }
+        o = &world_.create_object(name, parent);
+        created_.push_back(o);
+        apply_object_keys(*o, spec, file, false);
+    }
+    if (auto comps = spec.find("components")) add_components(*o, *comps, file, scope_root);
+    if (auto children = spec.find("children")) {
+        if (!children->is_array()) {
+            error(file, children, o->path(), "children", "expected a list of objects");
+        } else {
+            for (const JsonValue& c : children->items) build_object(c, file, o, scope_root, depth + 1);
+        }
+    }
+    return o;
+}
+
+bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const std::string& file,
+                                    bool is_override) {
+    const size_t before = errors_.size();
+    for (const auto& [key, v] : spec.members) {
+        if (key == "name") {
+            if (is_override) {
+                if (v.is_string()) o.set_name(v.string);
+                else error(file, &v, o.path(), key, "expected a string");
+            }
+        } else if (key == "tag") {
+            if (v.is_string()) o.set_tag(v.string);
+            else error(file, &v, o.path(), key, "expected a string");
+        } else if (key == "active") {
+            if (v.is_bool()) o.active_self_ = v.boolean;
+            else error(file, &v, o.path(), key, "expected true or false");
+        } else if (key == "position") {
+            Vec3 p;
+            if (read_vec(v, &p.x, 3)) o.transform().set_local_position(p);
+            else error(file, &v, o.path(), key, "expected [x, y, z]");
+        } else if (key == "rotation") {
+            Vec3 e;
+            if (read_vec(v, &e.x, 3)) o.transform().set_local_euler_angles(e);
+            else error(file, &v, o.path(), key, "expected Euler angles [x, y, z] in degrees");
+        } else if (key == "scale") {
+            Vec3 s;
+            if (v.is_number()) o.transform().set_local_scale(Vec3(static_cast<float>(v.number)));
+            else if (read_vec(v, &s.x, 3)) o.transform().set_local_scale(s);
+            else error(file, &v, o.path(), key, "expected a number or [x, y, z]");
+        } else if (key == "components" || key == "children" || key == "prefab" ||
+                   key == "overrides" || is_comment_key(key)) {
+            // handled by the caller
+        } else if (!is_override || key.empty()) {
+            error(file, &v, o.path(), key, "unknown object key");
+        } else {
+            error(file, &v, o.path(), key, "unknown object key (prefab overrides go in \"overrides\")");
+        }
+    }
+    // Active flags were written directly; the hierarchy flag follows.
+    bool parent_active = !o.parent_ || o.parent_->active_in_hierarchy_;
+    std::vector<GameObject*> stack{&o};
+    o.active_in_hierarchy_ = o.active_self_ && parent_active;
+    for (size_t i = 0; i < stack.size(); ++i)
+        for (GameObject* c : stack[i]->children_) {
+            c->active_in_hierarchy_ = c->active_self_ && stack[i]->active_in_hierarchy_;
+            stack.push_back(c);
+        }
+    return errors_.size() == before;
+}
+
+void SceneLoader::add_components(GameObject& o, const JsonValue& list, const std::string& file,
+                                 GameObject* scope_root) {
+    if (!list.is_array()) {
+        error(file, &list, o.path(), "components", "expected a list of components");
+        return;
+    }
+    for (const JsonValue& spec : list.items) {
+        const JsonValue* cls = spec.is_object() ? spec.find("class") : nullptr;
+        if (!cls || !cls->is_string()) {
+            error(file, &spec, o.path(), "components", "a component is {\"class\": \"Name\", fields...}");
+            continue;
+        }
+        auto c = ClassRegistry::instance().create(cls->string);
+        if (!c) {
+            error(file, cls, o.path(), "class", "unknown component class '" + cls->string + "'");
+            continue;
+        }
+        Component& added = o.add_component(std::move(c));
+        pending_.push_back({&added, &spec, file, scope_root});
+    }
+}
+
+void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
+                                  const std::string& file, GameObject* scope_root, int depth) {
+    if (!overrides.is_object()) {
+        error(file, &overrides, root.path(), "overrides", "expected {\"Child/Path\": {...}}");
+        return;
+    }
+    for (const auto& [path, spec] : overrides.members) {
+        GameObject* target = path.empty() ? &root : root.find_child(path);
+        if (!target) {
+            error(file, &spec, root.path(), "overrides", "the prefab has no object '" + path + "'");
+            continue;
+        }
+        if (!spec.is_object()) {
+            error(file, &spec, target->path(), "overrides", "expected an object");
+            continue;
+        }
+        for (const auto& [key, value] : spec.members) {
+            static const std::set<std::string> object_keys = {"name", "tag", "active", "position",
+                                                              "rotation", "scale"};
+            if (object_keys.count(key) || is_comment_key(key)) continue;
+            if (key == "components") {
+                add_components(*target, value, file, scope_root);
+            } else if (key == "children") {
+                if (value.is_array())
+                    for (const JsonValue& c : value.items) build_object(c, file, target, scope_root, depth + 1);
+                else error(file, &value, target->path(), key, "expected a list of objects");
+            } else if (Component* c = target->get_component(key)) {
+                if (!value.is_object()) {
+                    error(file, &value, target->path(), key, "expected {field: value}");
+                    continue;
+                }
+                pending_.push_back({c, &value, file, scope_root});
+            } else {
+                error(file, &value, target->path(), key,
+                      "no component '" + key + "' on this object to override");
+            }
+        }
+        JsonValue keys;
+        keys.type = JsonValue::Type::object;
+        for (const auto& [key, value] : spec.members)
+            if (key == "name" || key == "tag" || key == "active" || key == "position" ||
+                key == "rotation" || key == "scale")
+                keys.members.emplace_back(key, value);
+        apply_object_keys(*target, keys, file, true);
+    }
+}
+
+void SceneLoader::fill(Pending& p) {
+    Component& c = *p.component;
+    JsonFieldReader reader(*this, *p.spec, p.file, c.game_object(), p.scope_root, c.class_name());
+    reader.self = &c;
+    c.describe(reader);
+    reader.check_unknown({"class"});
+}
+
+}  // namespace engine

@@ -1,0 +1,314 @@
+#include "platform/core/settings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "platform/core/log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+// How many "<name>.corrupt-N" names are tried before giving up; each bad
+// start keeps one, so this only runs out if something is badly wrong.
+constexpr int kMaxKeptAside = 1000;
+
+std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+bool read_whole_file(const fs::path& path, std::string& text, std::string& reason) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = "cannot open it: " + errno_text(errno);
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        reason = "read error";
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
+
+bool int_from_json(const json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+    } else if (!j.is_number_integer()) {
+        return false;
+    }
+    auto v = j.get<int64_t>();
+    if (v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool check_version(const json& doc, std::string& reason) {
+    auto version = doc.find("version");
+    int v = 0;
+    if (version == doc.end() || !int_from_json(*version, v)) {
+        reason = "no \"version\" number";
+        return false;
+    }
+    if (v != kFormatVersion) {
+        reason = "unknown version " + std::to_string(v);
+        return false;
+    }
+    return true;
+}
+
+// Fills `values` from the file's text; on failure says why in `reason`.
+template <typename Map>
+bool load_values(const std::string& text, Map& values, std::string& reason) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        reason = text.find_first_not_of(" \t\r\n") == std::string::npos ? "the file is empty" : "not valid JSON";
+        return false;
+    }
+    if (!doc.is_object()) {
+        reason = "not a JSON object";
+        return false;
+    }
+    if (!check_version(doc, reason)) return false;
+    auto ints = doc.find("ints");
+    if (ints != doc.end()) {
+        if (!ints->is_object()) {
+            reason = "\"ints\" is not an object";
+            return false;
+        }
+        for (auto it = ints->begin(); it != ints->end(); ++it) {
+            int v = 0;
+            if (!int_from_json(it.value(), v)) {
+                reason = "ints." + it.key() + " is not an int";
+                return false;
+            }
+            values[it.key()] = v;
+        }
+    }
+    auto strings = doc.find("strings");
+    if (strings != doc.end()) {
+        if (!strings->is_object()) {
+            reason = "\"strings\" is not an object";
+            return false;
+        }
+        for (auto it = strings->begin(); it != strings->end(); ++it) {
+            if (!it.value().is_string()) {
+                reason = "strings." + it.key() + " is not a string";
+                return false;
+            }
+            if (values.count(it.key())) {
+                reason = "key " + it.key() + " is both an int and a string";
+                return false;
+            }
+            values[it.key()] = it.value().get<std::string>();
+        }
+    }
+    return true;
+}
+
+fs::path numbered_aside(const fs::path& file, int n) {
+    fs::path p = file;
+    p += ".corrupt-" + std::to_string(n);
+    return p;
+}
+
+// Moves `file` to the first free "<file>.corrupt-N" without ever replacing an
+// existing file (link() refuses to; rename() is the fallback for file
+// systems without hard links). Empty path when it could not be moved.
+fs::path keep_aside(const fs::path& file) {
+    for (int n = 1; n <= kMaxKeptAside; ++n) {
+        fs::path candidate = numbered_aside(file, n);
+        if (::link(file.c_str(), candidate.c_str()) == 0) {
+            ::unlink(file.c_str());
+            return candidate;
+        }
+        if (errno == EEXIST) continue;
+        std::error_code ec;
+        if (fs::exists(candidate, ec) || ec) continue;
+        if (::rename(file.c_str(), candidate.c_str()) == 0) return candidate;
+        return {};
+    }
+    return {};
+}
+
+bool write_all(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void sync_folder(const fs::path& folder) {
+    // Makes the rename itself durable; a failure here loses nothing already written.
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool write_atomically(const fs::path& file, const std::string& text, std::string& reason) {
+    fs::path folder = file.parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec) && ec) {
+        reason = "cannot create folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    fs::path tmp = file;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = "cannot create " + tmp.string() + ": " + errno_text(errno);
+        return false;
+    }
+    bool ok = write_all(fd, text) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        reason = errno_text(err);
+        return false;
+    }
+    sync_folder(folder);
+    return true;
+}
+
+}  // namespace
+
+Settings::OpenReport Settings::open(fs::path file) {
+    file_ = std::move(file);
+    values_.clear();
+    dirty_ = false;
+    blocked_.clear();
+    OpenReport report;
+    std::error_code ec;
+    fs::file_status status = fs::status(file_, ec);
+    if (status.type() == fs::file_type::not_found) {
+        report.fresh = true;
+        return report;
+    }
+    if (status.type() != fs::file_type::regular) {
+        report.message = ec ? ec.message() : "not a regular file";
+        blocked_ = report.message;
+        Log::warning("settings: cannot use " + file_.string() + " (" + report.message + "); starting with defaults");
+        return report;
+    }
+    std::string text;
+    if (read_whole_file(file_, text, report.message) && load_values(text, values_, report.message)) return report;
+    values_.clear();
+    recover(report);
+    return report;
+}
+
+void Settings::recover(OpenReport& report) {
+    report.recovered = true;
+    report.kept_aside = keep_aside(file_);
+    if (report.kept_aside.empty()) {
+        // Saving now would replace the only copy of whatever the player had.
+        blocked_ = "the unreadable file could not be moved aside";
+        Log::warning("settings: " + file_.string() + " is unreadable (" + report.message +
+                     ") and could not be moved aside; starting with defaults and not saving over it");
+        return;
+    }
+    Log::warning("settings: " + file_.string() + " is unreadable (" + report.message + "); kept it as " +
+                 report.kept_aside.string() + " and started with defaults");
+}
+
+int Settings::get_int(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : fallback;
+}
+
+std::string Settings::get_string(const std::string& key, const std::string& fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : fallback;
+}
+
+void Settings::set_int(const std::string& key, int value) { store(key, value, std::to_string(value)); }
+
+void Settings::set_string(const std::string& key, const std::string& value) { store(key, value, value); }
+
+bool Settings::has_key(const std::string& key) const { return values_.count(key) != 0; }
+
+void Settings::store(const std::string& key, Value value, const std::string& as_text) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(key, std::move(value));
+        dirty_ = true;
+    } else if (it->second != value) {
+        it->second = std::move(value);
+        dirty_ = true;
+    }
+    if (on_write_) on_write_(key, as_text);
+}
+
+std::string Settings::to_text() const {
+    json ints = json::object();
+    json strings = json::object();
+    for (const auto& [key, value] : values_) {
+        if (const int* i = std::get_if<int>(&value)) {
+            ints[key] = *i;
+        } else {
+            strings[key] = std::get<std::string>(value);
+        }
+    }
+    json doc = {{"version", kFormatVersion}, {"ints", ints}, {"strings", strings}};
+    // Replace, not throw, on bytes that are not UTF-8: a bad name must not lose the save.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool Settings::save() {
+    if (file_.empty() || !dirty_) return true;
+    std::string reason = blocked_;
+    if (reason.empty() && write_atomically(file_, to_text(), reason)) {
+        dirty_ = false;
+        return true;
+    }
+    Log::error("settings: could not save " + file_.string() + ": " + reason);
+    return false;
+}
+
+void Settings::set_on_write(std::function<void(const std::string& key, const std::string& value)> cb) {
+    on_write_ = std::move(cb);
+}
+
+void Settings::clear() {
+    if (!values_.empty()) dirty_ = true;
+    values_.clear();
+}
+
+fs::path default_data_dir(const std::string& game) {
+    // Relative XDG paths are to be ignored, as the base-directory rules say.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / game;
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home) / ".local" / "share" / game;
+    return fs::path(".") / ("." + game + "-data");
+}
+
+}  // namespace engine

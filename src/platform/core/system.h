@@ -1,0 +1,33 @@
+#pragma once
+// An engine subsystem (physics, audio, rendering, ...) that the frame loop
+// steps. Subsystems are created on first use by the components that need them.
+
+namespace engine {
+
+class World;
+
+class System {
+public:
+    explicit System(World& world) : world_(world) {}
+    virtual ~System() = default;
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    // Lower runs first in each phase.
+    virtual int order() const { return 0; }
+    // Once per fixed step, after every behaviour's fixed_update().
+    virtual void fixed_step(float dt) { (void)dt; }
+    // Once per frame after late_update() (animation, particles, sound).
+    virtual void frame_update(float dt) { (void)dt; }
+    // Once per frame to draw (cameras, canvas, GUI pass).
+    virtual void render() {}
+    // End of frame, after destruction and before a pending scene load.
+    virtual void end_frame() {}
+
+    World& world() const { return world_; }
+
+private:
+    World& world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "platform/core/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/game_object.h"
+
+namespace engine {
+
+namespace {
+uint64_t g_transform_version = 1;
+}
+
+void Transform::changed() { ++g_transform_version; }
+uint64_t Transform::version() const { return g_transform_version; }
+
+void Transform::set_local_position(Vec3 p) {
+    local_position_ = p;
+    changed();
+}
+void Transform::set_local_rotation(Quat q) {
+    local_rotation_ = glm::normalize(q);
+    changed();
+}
+void Transform::set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    changed();
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+size_t Transform::child_count() const { return owner_.child_count(); }
+Transform& Transform::child(size_t i) const { return owner_.child(i).transform(); }
+
+Mat4 Transform::local_matrix() const {
+    Mat4 m = glm::translate(Mat4(1), local_position_);
+    m *= glm::mat4_cast(local_rotation_);
+    return glm::scale(m, local_scale_);
+}
+
+Mat4 Transform::local_to_world() const {
+    const Transform* p = parent();
+    return p ? p->local_to_world() * local_matrix() : local_matrix();
+}
+
+Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->transform_point(local_position_) : local_position_;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * local_rotation_ : local_rotation_;
+}
+
+Vec3 Transform::lossy_scale() const {
+    const Transform* p = parent();
+    return p ? p->lossy_scale() * local_scale_ : local_scale_;
+}
+
+void Transform::set_position(Vec3 p) {
+    const Transform* par = parent();
+    set_local_position(par ? par->inverse_transform_point(p) : p);
+}
+
+void Transform::set_rotation(Quat q) {
+    const Transform* par = parent();
+    set_local_rotation(par ? glm::inverse(par->rotation()) * q : q);
+}
+
+Vec3 Transform::transform_point(Vec3 local) const {
+    return Vec3(local_to_world() * Vec4(local, 1));
+}
+Vec3 Transform::inverse_transform_point(Vec3 world) const {
+    return Vec3(world_to_local() * Vec4(world, 1));
+}
+Vec3 Transform::transform_direction(Vec3 local) const { return rotation() * local; }
+Vec3 Transform::inverse_transform_direction(Vec3 world) const {
+    return glm::inverse(rotation()) * world;
+}
+
+void Transform::translate(Vec3 delta, Space relative_to) {
+    set_position(position() + (relative_to == Space::self ? transform_direction(delta) : delta));
+}
+
+void Transform::rotate(Vec3 e, Space relative_to) {
+    const Quat q = euler_degrees(e);
+    if (relative_to == Space::self) set_local_rotation(local_rotation_ * q);
+    else set_rotation(q * rotation());
+}
+
+void Transform::rotate_axis(Vec3 axis, float degrees, Space relative_to) {
+    const Quat q = angle_axis_degrees(degrees, axis);
+    if (relative_to == Space::self) set_local_rotation(local_rotation_ * q);
+    else set_rotation(q * rotation());
+}
+
+void Transform::rotate_around(Vec3 point, Vec3 axis, float degrees) {
+    const Quat q = angle_axis_degrees(degrees, axis);
+    set_position(point + q * (position() - point));
+    set_rotation(q * rotation());
+}
+
+void Transform::look_at(Vec3 target, Vec3 world_up) {
+    const Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    set_rotation(look_rotation(dir, world_up));
+}
+
+}  // namespace engine

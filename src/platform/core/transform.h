@@ -1,0 +1,70 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent.
+// x right, y up, z forward; Euler angles in degrees (yaw y, pitch x, roll z).
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { self, world };
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& game_object() const { return owner_; }
+
+    Vec3 local_position() const { return local_position_; }
+    Quat local_rotation() const { return local_rotation_; }
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_position(Vec3 p);
+    void set_local_rotation(Quat q);
+    void set_local_scale(Vec3 s);
+    Vec3 local_euler_angles() const { return to_euler_degrees(local_rotation_); }
+    void set_local_euler_angles(Vec3 e) { set_local_rotation(euler_degrees(e)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossy_scale() const;
+    void set_position(Vec3 p);
+    void set_rotation(Quat q);
+    Vec3 euler_angles() const { return to_euler_degrees(rotation()); }
+    void set_euler_angles(Vec3 e) { set_rotation(euler_degrees(e)); }
+
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+
+    Mat4 local_matrix() const;
+    Mat4 local_to_world() const;
+    Mat4 world_to_local() const;
+    Vec3 transform_point(Vec3 local) const;
+    Vec3 inverse_transform_point(Vec3 world) const;
+    Vec3 transform_direction(Vec3 local) const;   // rotation only
+    Vec3 inverse_transform_direction(Vec3 world) const;
+
+    void translate(Vec3 delta, Space relative_to = Space::self);
+    void rotate(Vec3 euler_degrees_, Space relative_to = Space::self);
+    void rotate_axis(Vec3 axis, float degrees, Space relative_to = Space::self);
+    void rotate_around(Vec3 point, Vec3 axis, float degrees);
+    void look_at(Vec3 target, Vec3 world_up = Vec3(0, 1, 0));
+
+    Transform* parent() const;
+    size_t child_count() const;
+    Transform& child(size_t i) const;
+
+    // Bumped on every change here or above; caches compare it.
+    uint64_t version() const;
+
+private:
+    void changed();
+    GameObject& owner_;
+    Vec3 local_position_{0, 0, 0};
+    Quat local_rotation_{1, 0, 0, 0};
+    Vec3 local_scale_{1, 1, 1};
+};
+
+}  // namespace engine

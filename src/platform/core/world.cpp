@@ -1,0 +1,596 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+
+namespace engine {
+
+struct World::RoutineEntry {
+    Routine::Handle handle;
+    Behaviour* owner = nullptr;
+    std::string name;
+    RoutineHandle id = 0;
+    WaitKind wait = WaitKind::none;
+    double wake_at = 0;
+    long suspended_frame = 0;
+    std::function<bool()> condition;
+    RoutineEntry* parent = nullptr;
+    bool waiting_for_child = false;
+    bool stopped = false;
+    bool finished = false;
+};
+
+World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
+    device_.set_event_sink([this](std::string_view event, std::string_view details) {
+        emit(event, details);
+    });
+    settings_.set_on_write([this](const std::string& key, const std::string& value) {
+        emit("setting", key + "=" + value);
+    });
+}
+
+World::~World() {
+    // Routines first: their frames may hold references into objects.
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+    for (GameObject* o : all_objects_) mark_doomed(*o);
+    destroy_doomed();
+    systems_.clear();
+}
+
+// ---- objects ----------------------------------------------------------------
+
+GameObject& World::create_object(std::string name, GameObject* parent) {
+    owned_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *owned_.back();
+    all_objects_.push_back(&o);
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+        o.scene_handle_ = parent->scene_handle_;
+        o.active_in_hierarchy_ = parent->active_in_hierarchy_;
+    } else {
+        roots_.push_back(&o);
+    }
+    index_name(o, true);
+    index_tag(o, true);
+    return o;
+}
+
+void World::destroy(GameObject& object, float delay) {
+    if (delay > 0) {
+        delayed_.push_back({Ref<GameObject>(&object), time_.time + delay});
+        return;
+    }
+    mark_doomed(object);
+}
+
+void World::mark_doomed(GameObject& o) {
+    if (o.doomed_) return;
+    o.doomed_ = true;
+    has_doomed_ = true;
+    for (auto& c : o.components_) c->doomed_ = true;
+    for (GameObject* c : o.children_) mark_doomed(*c);
+}
+
+void World::destroy(Component& component) {
+    component.doomed_ = true;
+    has_doomed_ = true;
+}
+
+void World::dont_destroy_on_load(GameObject& object) {
+    GameObject& root = object.root();
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_handle_ = -1;
+        for (GameObject* c : o->children_) stack.push_back(c);
+    }
+}
+
+void World::index_name(GameObject& o, bool add) {
+    auto& list = by_name_[o.name_];
+    if (add) list.push_back(&o);
+    else std::erase(list, &o);
+}
+
+void World::index_tag(GameObject& o, bool add) {
+    auto& list = by_tag_[o.tag_];
+    if (add) list.push_back(&o);
+    else std::erase(list, &o);
+}
+
+namespace {
+std::string_view first_segment(std::string_view path, std::string_view& rest) {
+    const size_t slash = path.find('/');
+    if (slash == std::string_view::npos) {
+        rest = {};
+        return path;
+    }
+    rest = path.substr(slash + 1);
+    return path.substr(0, slash);
+}
+}  // namespace
+
+GameObject* World::find(std::string_view name_or_path) const {
+    std::string_view rest;
+    const std::string_view head = first_segment(name_or_path, rest);
+    if (!rest.empty()) {
+        for (GameObject* r : roots_)
+            if (r->name_ == head && !r->doomed_) {
+                GameObject* o = r->find_child(rest);
+                if (o && o->active_in_hierarchy()) return o;
+            }
+        return nullptr;
+    }
+    auto it = by_name_.find(std::string(head));
+    if (it == by_name_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->doomed_ && o->active_in_hierarchy()) return o;
+    return nullptr;
+}
+
+GameObject* World::find_any(std::string_view name_or_path) const {
+    std::string_view rest;
+    const std::string_view head = first_segment(name_or_path, rest);
+    auto resolve = [&](GameObject* o) { return rest.empty() ? o : o->find_child(rest); };
+    for (GameObject* r : roots_)
+        if (r->name_ == head && !r->doomed_)
+            if (GameObject* o = resolve(r)) return o;
+    auto it = by_name_.find(std::string(head));
+    if (it == by_name_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->doomed_)
+            if (GameObject* found = resolve(o)) return found;
+    return nullptr;
+}
+
+GameObject* World::find_with_tag(std::string_view tag) const {
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (!o->doomed_ && o->active_in_hierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = by_tag_.find(std::string(tag));
+    if (it == by_tag_.end()) return out;
+    for (GameObject* o : it->second)
+        if (!o->doomed_ && o->active_in_hierarchy()) out.push_back(o);
+    return out;
+}
+
+// ---- messages -----------------------------------------------------------------
+
+namespace {
+class MethodFinder final : public FieldsIgnoring {
+public:
+    explicit MethodFinder(std::string_view name) : name_(name) {}
+    bool wants_method(const char* n) const override { return !found && name_ == n; }
+    void method(const char*, MethodInvoker invoke) override {
+        invoker = std::move(invoke);
+        found = true;
+    }
+    using FieldsIgnoring::method;
+    MethodInvoker invoker;
+    bool found = false;
+
+private:
+    std::string_view name_;
+};
+}  // namespace
+
+bool World::call_method(Component& component, std::string_view method, const Value& arg) {
+    MethodFinder finder(method);
+    finder.self = &component;
+    component.describe(finder);
+    if (!finder.found) return false;
+    const std::string hook(method);
+    guarded(component, hook.c_str(), [&] { finder.invoker(component, arg); });
+    return true;
+}
+
+int World::send_message(GameObject& object, std::string_view method, const Value& arg) {
+    int called = 0;
+    // Copy: a handler may add components.
+    std::vector<Component*> targets;
+    for (auto& c : object.components_)
+        if (!c->doomed_) targets.push_back(c.get());
+    for (Component* c : targets)
+        if (call_method(*c, method, arg)) ++called;
+    return called;
+}
+
+// ---- components -----------------------------------------------------------------
+
+void World::register_component(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (!loading_batch_) activate_component(c);
+}
+
+void World::activate_component(Component& c) {
+    if (c.doomed_ || !c.object_->active_in_hierarchy()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(c, "awake", [&] { c.awake(); });
+        if (c.doomed_ || !c.object_->active_in_hierarchy()) return;
+    }
+    if (c.enabled_ && !c.live_) {
+        c.live_ = true;
+        guarded(c, "on_enable", [&] { c.on_enable(); });
+        if (!c.started_) pending_start_.push_back(&c);
+    }
+}
+
+void World::deactivate_component(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    guarded(c, "on_disable", [&] { c.on_disable(); });
+}
+
+void World::object_activity_changed(GameObject& o) {
+    if (loading_batch_) return;
+    std::vector<Component*> list;
+    for (auto& c : o.components_) list.push_back(c.get());
+    for (Component* c : list) {
+        if (o.active_in_hierarchy_) {
+            activate_component(*c);
+        } else {
+            deactivate_component(*c);
+            if (auto* b = dynamic_cast<Behaviour*>(c)) stop_routines(*b);
+        }
+    }
+}
+
+void World::begin_loading_batch() { loading_batch_ = true; }
+
+void World::end_loading_batch(const std::vector<GameObject*>& created) {
+    loading_batch_ = false;
+    // Awake every component of the new objects first, then enable them, so a
+    // behaviour's on_enable can rely on its neighbours having woken.
+    for (GameObject* o : created) {
+        if (!o->active_in_hierarchy_) continue;
+        for (auto& c : o->components_)
+            if (!c->awoken_ && !c->doomed_) {
+                c->awoken_ = true;
+                guarded(*c, "awake", [&] { c->awake(); });
+            }
+    }
+    for (GameObject* o : created)
+        if (o->active_in_hierarchy_)
+            for (auto& c : o->components_) activate_component(*c);
+}
+
+void World::report_error(const Component& component, const char* hook, const std::exception& e) {
+    std::string what = e.what();
+    for (auto& [c, w] : reported_)
+        if (c == &component && w == what) return;  // said once already
+    reported_.emplace_back(&component, what);
+    const GameObject* o = component.object_;
+    Log::error(std::string(component.class_name()) + " on '" + (o ? o->path() : "?") + "', " + hook +
+               ": " + what);
+}
+
+// ---- time -----------------------------------------------------------------------
+
+void World::set_time_scale(float scale) { time_.time_scale = std::max(0.0f, scale); }
+
+// ---- the frame ------------------------------------------------------------------
+
+void World::frame(float frame_seconds, const std::function<void(Input&)>& feed_input) {
+    time_.unscaled_delta_time = frame_seconds;
+    time_.delta_time = frame_seconds * time_.time_scale;
+    time_.time += time_.delta_time;
+    time_.unscaled_time += frame_seconds;
+    time_.real_time += frame_seconds;
+    ++time_.frame_count;
+
+    input_.begin_frame(static_cast<float>(time_.real_time));
+    if (feed_input) feed_input(input_);
+
+    run_fixed_steps();
+    run_updates();
+    run_routines();
+    run_late_updates();
+    run_systems_frame_update();
+    render();
+    end_frame();
+}
+
+void World::run_fixed_steps() {
+    const double step = time_.fixed_delta_time;
+    fixed_accumulator_ += time_.delta_time;
+    int steps = 0;
+    const float frame_dt = time_.delta_time;
+    while (fixed_accumulator_ + 1e-9 >= step && steps < time_.max_fixed_steps) {
+        fixed_accumulator_ -= step;
+        ++steps;
+        time_.delta_time = static_cast<float>(step);
+        pass_.assign(behaviours_.begin(), behaviours_.end());
+        for (Behaviour* b : pass_)
+            if (b && !b->skipped_hooks().fixed_update && b->is_active_and_enabled())
+                guarded(*b, "fixed_update", [&] { b->fixed_update(); });
+        for (auto& s : systems_) s->fixed_step(static_cast<float>(step));
+    }
+    if (steps == time_.max_fixed_steps) fixed_accumulator_ = std::min(fixed_accumulator_, step);
+    time_.delta_time = frame_dt;
+}
+
+void World::run_updates() {
+    start_pass_.swap(pending_start_);
+    pending_start_.clear();
+    for (Component* c : start_pass_) {
+        if (c->started_ || !c->is_active_and_enabled()) continue;
+        c->started_ = true;
+        guarded(*c, "start", [&] { c->start(); });
+    }
+    start_pass_.clear();
+
+    pass_.assign(behaviours_.begin(), behaviours_.end());
+    for (Behaviour* b : pass_)
+        if (b && !b->skipped_hooks().update && b->started() && b->is_active_and_enabled())
+            guarded(*b, "update", [&] { b->update(); });
+}
+
+void World::run_late_updates() {
+    pass_.assign(behaviours_.begin(), behaviours_.end());
+    for (Behaviour* b : pass_)
+        if (b && !b->skipped_hooks().late_update && b->started() && b->is_active_and_enabled())
+            guarded(*b, "late_update", [&] { b->late_update(); });
+}
+
+void World::run_systems_frame_update() {
+    for (auto& s : systems_) s->frame_update(time_.delta_time);
+}
+
+void World::render() {
+    for (auto& s : systems_) s->render();
+}
+
+void World::end_frame() {
+    run_delayed_destroys();
+    if (has_doomed_) destroy_doomed();
+    for (auto& s : systems_) s->end_frame();
+    scenes_->carry_out_pending_load();
+}
+
+void World::quit() {
+    if (quit_sent_) return;
+    quit_sent_ = true;
+    pass_.assign(behaviours_.begin(), behaviours_.end());
+    for (Behaviour* b : pass_)
+        if (b && b->awoken()) guarded(*b, "on_application_quit", [&] { b->on_application_quit(); });
+}
+
+// ---- destruction ----------------------------------------------------------------
+
+void World::run_delayed_destroys() {
+    if (delayed_.empty()) return;
+    std::erase_if(delayed_, [this](DelayedDestroy& d) {
+        GameObject* o = d.object.get();
+        if (!o) return true;
+        if (time_.time + 1e-9 < d.at) return false;
+        mark_doomed(*o);
+        return true;
+    });
+}
+
+void World::retire_component(Component& c) {
+    deactivate_component(c);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) stop_routines(*b);
+    if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
+}
+
+void World::forget_component(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    std::erase(pending_start_, &c);
+    std::erase_if(reported_, [&](const auto& p) { return p.first == &c; });
+    std::erase_if(routines_, [&](const std::unique_ptr<RoutineEntry>& r) {
+        if (r->owner != &c || r.get() == running_) return false;
+        for (auto& other : routines_)
+            if (other->parent == r.get()) other->parent = nullptr;
+        r->handle.destroy();
+        return true;
+    });
+}
+
+void World::destroy_doomed() {
+    // Handlers below may doom more; loop until quiet.
+    while (has_doomed_) {
+        has_doomed_ = false;
+        std::vector<GameObject*> doomed;
+        for (GameObject* o : all_objects_)
+            if (o->doomed_) doomed.push_back(o);
+        // Components destroyed on their own, on objects that live on.
+        for (GameObject* o : all_objects_) {
+            if (o->doomed_) continue;
+            std::vector<Component*> gone;
+            for (auto& c : o->components_)
+                if (c->doomed_) gone.push_back(c.get());
+            for (Component* c : gone) retire_component(*c);
+            for (Component* c : gone) forget_component(*c);
+            std::erase_if(o->components_, [](const auto& c) { return c->doomed_; });
+        }
+        if (doomed.empty()) continue;
+        for (GameObject* o : doomed)
+            for (auto& c : o->components_) retire_component(*c);
+        for (GameObject* o : doomed) {
+            for (auto& c : o->components_) forget_component(*c);
+            index_name(*o, false);
+            index_tag(*o, false);
+            if (o->parent_ && !o->parent_->doomed_) std::erase(o->parent_->children_, o);
+        }
+        std::erase_if(roots_, [](GameObject* o) { return o->doomed_; });
+        std::erase_if(all_objects_, [](GameObject* o) { return o->doomed_; });
+        std::erase_if(owned_, [](const auto& o) { return o->doomed_; });
+    }
+    std::erase(behaviours_, nullptr);
+}
+
+void World::destroy_scene_objects() {
+    for (GameObject* r : roots_)
+        if (r->scene_handle_ != -1) mark_doomed(*r);
+    destroy_doomed();
+}
+
+void World::scene_loaded(int build_index) {
+    time_.scene_load_time = time_.time;
+    pass_.assign(behaviours_.begin(), behaviours_.end());
+    for (Behaviour* b : pass_)
+        if (b && b->is_active_and_enabled())
+            guarded(*b, "on_level_was_loaded", [&] { b->on_level_was_loaded(build_index); });
+}
+
+// ---- routines -------------------------------------------------------------------
+
+RoutineHandle World::start_routine(Behaviour& owner, Routine routine, std::string_view name) {
+    if (!routine) return 0;
+    if (!owner.game_object().active_in_hierarchy() || owner.marked_for_destruction()) {
+        Log::warning(std::string(owner.class_name()) + " on '" + owner.game_object().path() +
+                     "': routine '" + std::string(name) + "' not started, the object is inactive");
+        return 0;
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->handle = routine.release();
+    entry->owner = &owner;
+    entry->name = std::string(name);
+    entry->id = next_routine_++;
+    RoutineEntry& e = *entry;
+    routines_.push_back(std::move(entry));
+    const RoutineHandle id = e.id;
+    resume(e);
+    return id;
+}
+
+bool World::resume(RoutineEntry& e) {
+    RoutineEntry* outer = running_;
+    running_ = &e;
+    e.handle.resume();
+    running_ = outer;
+    auto& promise = e.handle.promise();
+    if (promise.error) {
+        try {
+            std::rethrow_exception(promise.error);
+        } catch (const std::exception& ex) {
+            report_error(*e.owner, ("routine " + e.name).c_str(), ex);
+        } catch (...) {
+        }
+        promise.error = nullptr;
+        e.finished = true;
+    } else if (e.handle.done()) {
+        e.finished = true;
+    }
+    if (e.finished) {
+        // The awaiting parent carries on at once.
+        if (RoutineEntry* parent = std::exchange(e.parent, nullptr)) {
+            parent->waiting_for_child = false;
+            if (!parent->stopped && !parent->finished) resume(*parent);
+        }
+        return false;
+    }
+    e.wait = promise.wait;
+    e.suspended_frame = time_.frame_count;
+    switch (e.wait) {
+        case WaitKind::game_seconds: e.wake_at = time_.time + promise.amount; break;
+        case WaitKind::real_seconds: e.wake_at = time_.real_time + promise.amount; break;
+        case WaitKind::until: e.condition = std::move(promise.condition); break;
+        case WaitKind::routine: {
+            Routine::Handle child = std::exchange(promise.child, {});
+            auto entry = std::make_unique<RoutineEntry>();
+            entry->handle = child;
+            entry->owner = e.owner;
+            entry->name = e.name;
+            entry->id = next_routine_++;
+            entry->parent = &e;
+            e.waiting_for_child = true;
+            RoutineEntry& c = *entry;
+            routines_.push_back(std::move(entry));
+            if (!e.stopped) resume(c);
+            break;
+        }
+        default: break;
+    }
+    return true;
+}
+
+void World::run_routines() {
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.stopped || e.finished || e.waiting_for_child) continue;
+        if (e.suspended_frame >= time_.frame_count) continue;  // never twice in one frame
+        bool due = false;
+        switch (e.wait) {
+            case WaitKind::game_seconds: due = time_.time + 1e-9 >= e.wake_at; break;
+            case WaitKind::real_seconds: due = time_.real_time + 1e-9 >= e.wake_at; break;
+            case WaitKind::until: {
+                bool ok = false;
+                guarded(*e.owner, "routine condition", [&] { ok = e.condition(); });
+                due = ok;
+                break;
+            }
+            case WaitKind::routine: due = false; break;
+            default: due = true; break;
+        }
+        if (due) resume(e);
+    }
+    // Drop ended routines.
+    bool any = false;
+    for (auto& r : routines_) any |= r->stopped || r->finished;
+    if (!any) return;
+    for (auto& r : routines_) {
+        if (!(r->stopped || r->finished)) continue;
+        for (auto& other : routines_)
+            if (other->parent == r.get()) other->parent = nullptr;
+    }
+    std::erase_if(routines_, [this](const std::unique_ptr<RoutineEntry>& r) {
+        if (!(r->stopped || r->finished) || r.get() == running_) return false;
+        r->handle.destroy();
+        return true;
+    });
+}
+
+void World::stop_routines(const Behaviour& owner, std::string_view name, bool all) {
+    for (auto& r : routines_)
+        if (r->owner == &owner && (all || r->name == name)) {
+            r->stopped = true;
+            if (r->parent && !r->parent->stopped && !all) r->parent->waiting_for_child = false;
+        }
+}
+
+void World::stop_routine(RoutineHandle handle) {
+    for (auto& r : routines_)
+        if (r->id == handle) r->stopped = true;
+}
+
+size_t World::routine_count() const {
+    size_t n = 0;
+    for (auto& r : routines_) n += !(r->stopped || r->finished);
+    return n;
+}
+
+// ---- systems and events -----------------------------------------------------------
+
+System& World::add_system(std::type_index type, std::unique_ptr<System> system) {
+    System& ref = *system;
+    systems_.push_back(std::move(system));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    systems_by_type_[type] = &ref;
+    return ref;
+}
+
+void World::set_event_sink(EventSink sink) { event_sink_ = std::move(sink); }
+
+void World::emit(std::string_view event, std::string_view details) {
+    if (event_sink_) event_sink_(event, details);
+}
+
+}  // namespace engine

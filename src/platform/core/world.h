@@ -1,0 +1,213 @@
+#pragma once
+// The world: every scene object, the frame loop, the clocks, the subsystems and
+// the services behaviours reach (input, stored settings, device, random).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/device.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/routine.h"
+#include "platform/core/settings.h"
+#include "platform/core/system.h"
+#include "platform/core/time.h"
+#include "platform/core/value.h"
+
+namespace engine {
+
+class SceneManager;
+
+// Screen size in pixels, as the game reads it (the window's drawable size, or
+// the --window size when headless).
+struct Screen {
+    int width = 1280;
+    int height = 720;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects ----
+    GameObject& create_object(std::string name, GameObject* parent = nullptr);
+    // Deferred to the end of the frame (or after `delay` seconds of game time).
+    void destroy(GameObject& object, float delay = 0);
+    void destroy(Component& component);
+    // The object (a root) survives scene loads.
+    void dont_destroy_on_load(GameObject& object);
+
+    // Active objects only. A name containing '/' is a path from a root.
+    GameObject* find(std::string_view name_or_path) const;
+    // Including inactive ones: roots first, then any depth (scenario targets).
+    GameObject* find_any(std::string_view name_or_path) const;
+    GameObject* find_with_tag(std::string_view tag) const;
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    template <class T>
+    T* find_object_of_type() const {
+        for (GameObject* o : all_objects_)
+            if (!o->doomed_ && o->active_in_hierarchy())
+                if (T* c = o->get_component<T>()) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> find_objects_of_type() const {
+        std::vector<T*> out;
+        for (GameObject* o : all_objects_)
+            if (!o->doomed_ && o->active_in_hierarchy())
+                for (T* c : o->get_components<T>()) out.push_back(c);
+        return out;
+    }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<GameObject*>& objects() const { return all_objects_; }
+
+    // Calls the method of that name on every behaviour of the object that has
+    // one. Returns how many were called.
+    int send_message(GameObject& object, std::string_view method, const Value& arg = {});
+    // Calls one bound method of one component; false when it has none by that name.
+    bool call_method(Component& component, std::string_view method, const Value& arg = {});
+
+    // ---- time ----
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void set_time_scale(float scale);
+    Screen& screen() { return screen_; }
+
+    // ---- services ----
+    Input& input() { return input_; }
+    Settings& settings() { return settings_; }
+    Device& device() { return device_; }
+    Random& random() { return random_; }
+    SceneManager& scenes() { return *scenes_; }
+
+    // Trace of what happened: scene loads, settings written, sounds, ...
+    using EventSink = std::function<void(std::string_view event, std::string_view details)>;
+    void set_event_sink(EventSink sink);
+    void emit(std::string_view event, std::string_view details);
+
+    // ---- subsystems ----
+    template <class S>
+    S& system() {
+        auto it = systems_by_type_.find(std::type_index(typeid(S)));
+        if (it != systems_by_type_.end()) return static_cast<S&>(*it->second);
+        return static_cast<S&>(add_system(std::type_index(typeid(S)), std::make_unique<S>(*this)));
+    }
+    template <class S>
+    S* find_system() const {
+        auto it = systems_by_type_.find(std::type_index(typeid(S)));
+        return it == systems_by_type_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // ---- the frame ----
+    // One whole frame of the loop, `frame_seconds` of real time long.
+    // `feed_input` fills this frame's input after the previous frame's edges clear.
+    void frame(float frame_seconds, const std::function<void(Input&)>& feed_input = {});
+    // Calls on_application_quit on every behaviour (once).
+    void quit();
+    // Hook for the GUI pass and anything else that walks behaviours.
+    template <class F>
+    void for_each_active_behaviour(F&& f) {
+        for (Behaviour* b : behaviours_)
+            if (b && b->is_active_and_enabled()) f(*b);
+    }
+    // Runs `fn` as a hook of `component`, catching and logging what it throws.
+    template <class F>
+    void guarded(Component& component, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            report_error(component, hook, e);
+        }
+    }
+    void report_error(const Component& component, const char* hook, const std::exception& e);
+
+    // ---- routines (used by Behaviour) ----
+    RoutineHandle start_routine(Behaviour& owner, Routine routine, std::string_view name);
+    void stop_routines(const Behaviour& owner, std::string_view name = {}, bool all = true);
+    void stop_routine(RoutineHandle handle);
+    size_t routine_count() const;
+
+    // Frame steps, public for tests that drive the loop in pieces.
+    void run_fixed_steps();
+    void run_updates();
+    void run_routines();
+    void run_late_updates();
+    void run_systems_frame_update();
+    void render();
+    void end_frame();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend class SceneLoader;
+
+    struct RoutineEntry;
+    System& add_system(std::type_index type, std::unique_ptr<System> system);
+    void register_component(Component& c);
+    void unregister_component(Component& c);
+    void index_name(GameObject& o, bool add);
+    void index_tag(GameObject& o, bool add);
+    void activate_component(Component& c);  // awake + on_enable if due
+    void deactivate_component(Component& c);
+    void object_activity_changed(GameObject& o);
+    void mark_doomed(GameObject& o);
+    void retire_component(Component& c);
+    void forget_component(Component& c);
+    void destroy_doomed();
+    void run_delayed_destroys();
+    bool resume(RoutineEntry& e);
+    // Used by the scene loader: components added in a batch wake together at its end.
+    void begin_loading_batch();
+    void end_loading_batch(const std::vector<GameObject*>& created);
+    // Used by the scene manager.
+    void destroy_scene_objects();
+    void scene_loaded(int build_index);
+
+    Time time_;
+    Screen screen_;
+    Input input_;
+    Settings settings_;
+    Device device_;
+    Random random_;
+    std::unique_ptr<SceneManager> scenes_;
+    EventSink event_sink_;
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> all_objects_;  // creation order
+    std::vector<GameObject*> roots_;
+    std::unordered_map<std::string, std::vector<GameObject*>> by_name_;
+    std::unordered_map<std::string, std::vector<GameObject*>> by_tag_;
+    std::vector<Behaviour*> behaviours_;    // creation order; null when gone
+    std::vector<Behaviour*> pass_;           // reused copy for each pass
+    std::vector<Component*> pending_start_;
+    std::vector<Component*> start_pass_;
+    bool has_doomed_ = false;
+    bool loading_batch_ = false;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayed_;
+    double fixed_accumulator_ = 0;
+
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    RoutineHandle next_routine_ = 1;
+    RoutineEntry* running_ = nullptr;
+
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> systems_by_type_;
+    std::vector<std::pair<const Component*, std::string>> reported_;  // errors logged once
+    bool quit_sent_ = false;
+};
+
+}  // namespace engine

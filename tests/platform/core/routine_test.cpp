@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/class_registry.h"
+#include "support/test_world.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+class Runner : public Behaviour {
+    ENGINE_COMPONENT(Runner)
+public:
+    std::vector<std::string> events;
+    Routine waits(std::string tag, double s) {
+        events.push_back(tag + " begin");
+        co_await wait_seconds(s);
+        events.push_back(tag + " end");
+    }
+    Routine real_wait(double s) {
+        co_await wait_real_seconds(s);
+        events.push_back("real end");
+    }
+    Routine frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            events.push_back("frame " + std::to_string(i));
+            co_await next_frame();
+        }
+    }
+    Routine parent() {
+        events.push_back("parent begin");
+        co_await waits("child", 0.5);
+        events.push_back("parent end");
+    }
+    Routine thrower() {
+        co_await next_frame();
+        throw std::runtime_error("boom");
+    }
+    Routine self_stop() {
+        events.push_back("before");
+        stop_all_routines();
+        co_await next_frame();
+        events.push_back("after");
+    }
+};
+ENGINE_REGISTER(Runner);
+
+}  // namespace
+
+TEST(Routines, RunAtOnceUntilTheFirstWaitAndResumeOnTime) {
+    TestWorld w;
+    auto& r = w->create_object("R").add_component<Runner>();
+    r.start_routine(r.waits("a", 1.0), "a");
+    EXPECT_EQ(r.events, (std::vector<std::string>{"a begin"}));
+    w.seconds(0.95);
+    EXPECT_EQ(r.events.size(), 1u);
+    w.seconds(0.1);
+    EXPECT_EQ(r.events.back(), "a end");
+    EXPECT_EQ(w->routine_count(), 0u);
+}
+
+TEST(Routines, GameTimeWaitsFreezeUnderTheClockScaleRealTimeOnesDoNot) {
+    TestWorld w;
+    auto& r = w->create_object("R").add_component<Runner>();
+    w->set_time_scale(1e-7f);
+    r.start_routine(r.waits("game", 0.5));
+    r.start_routine(r.real_wait(0.5));
+    w.seconds(10);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"game begin", "real end"}));
+    w->set_time_scale(1);
+    w.seconds(0.6);
+    EXPECT_EQ(r.events.back(), "game end");
+}
+
+TEST(Routines, SeveralRunsStopByNameStopAllAndStopWithTheObject) {
+    TestWorld w;
+    GameObject& o = w->create_object("R");
+    auto& r = o.add_component<Runner>();
+    r.start_routine(r.waits("x1", 1), "x");
+    r.start_routine(r.waits("x2", 1), "x");
+    r.start_routine(r.waits("y", 1), "y");
+    EXPECT_EQ(w->routine_count(), 3u);
+    r.stop_routine("x");
+    w.seconds(1.1);
+    EXPECT_EQ(r.events.back(), "y end");
+    EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "x1 end"), 0);
+
+    r.start_routine(r.frames(100));
+    r.start_routine(r.waits("z", 1));
+    r.stop_all_routines();
+    w.frames(5);
+    EXPECT_EQ(w->routine_count(), 0u);
+
+    r.start_routine(r.frames(100));
+    o.set_active(false);
+    w.frames(3);
+    EXPECT_EQ(w->routine_count(), 0u);
+    // An inactive object starts no routine.
+    EXPECT_EQ(r.start_routine(r.frames(3)), 0u);
+}
+
+TEST(Routines, NextFrameAwaitedRoutinesErrorsAndSelfStop) {
+    TestWorld w;
+    auto& r = w->create_object("R").add_component<Runner>();
+    r.start_routine(r.frames(3));
+    w.frames(1);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"frame 0", "frame 1"}));
+    w.frames(3);
+    r.events.clear();
+
+    r.start_routine(r.parent());
+    EXPECT_EQ(r.events, (std::vector<std::string>{"parent begin", "child begin"}));
+    w.seconds(0.6);
+    EXPECT_EQ(r.events.back(), "parent end");
+
+    r.start_routine(r.thrower(), "thrower");
+    w.frames(2);
+    EXPECT_TRUE(w.logged("boom"));
+    EXPECT_EQ(w->routine_count(), 0u);
+
+    r.events.clear();
+    r.start_routine(r.self_stop());
+    w.frames(2);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"before"}));
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/class_registry.h"
+#include "support/test_world.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// Records every hook it receives as "name:hook".
+class Probe : public Behaviour {
+    ENGINE_COMPONENT(Probe)
+public:
+    int counter = 0;
+    Ref<GameObject> target;
+    void describe(Fields& f) override {
+        Behaviour::describe(f);
+        f.field("counter", counter);
+        f.field("target", target);
+        f.method("bump", &Probe::bump);
+        f.method("add", &Probe::add);
+        f.method("poke_target", &Probe::poke_target);
+        f.routine("Tick", &Probe::Tick);
+    }
+    void awake() override { note("awake"); }
+    void on_enable() override { note("enable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void late_update() override { note("late"); }
+    void fixed_update() override { ++fixed_steps; }
+    void on_disable() override { note("disable"); }
+    void on_destroy() override { note("destroy"); }
+    void bump() { ++counter; }
+    void add(int n) { counter += n; }
+    void poke_target() { target->set_active(false); }
+    Routine Tick() {
+        for (;;) {
+            ++ticks;
+            co_await wait_seconds(1);
+        }
+    }
+    void note(const char* hook) { g_calls.push_back(game_object().name() + ":" + hook); }
+    int fixed_steps = 0;
+    int ticks = 0;
+};
+ENGINE_REGISTER(Probe);
+
+// Only the per-frame hooks it overrides are called.
+class Quiet : public Behaviour {
+    ENGINE_COMPONENT(Quiet)
+};
+ENGINE_REGISTER(Quiet);
+
+std::vector<std::string> calls_without_frames() {
+    std::vector<std::string> out;
+    for (auto& c : g_calls)
+        if (c.find(":update") == std::string::npos && c.find(":late") == std::string::npos) out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    TestWorld w;
+};
+
+TEST_F(WorldTest, HooksRunInFrameOrder) {
+    GameObject& a = w->create_object("A");
+    a.add_component<Probe>();
+    GameObject& b = w->create_object("B");
+    b.add_component<Probe>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A:awake", "A:enable", "B:awake", "B:enable"}));
+    g_calls.clear();
+    w.frames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A:start", "B:start", "A:update", "B:update",
+                                                 "A:late", "B:late"}));
+}
+
+TEST_F(WorldTest, DestructionWaitsForTheEndOfTheFrame) {
+    GameObject& a = w->create_object("A");
+    GameObject& child = w->create_object("Child", &a);
+    child.add_component<Probe>();
+    w.frames(1);
+    g_calls.clear();
+    w->destroy(a);
+    EXPECT_EQ(w->find_any("A/Child"), nullptr);  // gone from lookups at once
+    EXPECT_TRUE(g_calls.empty());                // but no hooks until the frame ends
+    Ref<GameObject> handle(&child);
+    w->end_frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Child:disable", "Child:destroy"}));
+    EXPECT_FALSE(handle);  // handles to destroyed objects read as empty
+}
+
+TEST_F(WorldTest, ActivationCascadesAndWakesLateComponents) {
+    GameObject& parent = w->create_object("P");
+    parent.set_active(false);
+    GameObject& child = w->create_object("C", &parent);
+    auto& probe = child.add_component<Probe>();
+    EXPECT_FALSE(child.active_in_hierarchy());
+    EXPECT_FALSE(probe.awoken());
+    parent.set_active(true);
+    EXPECT_EQ(calls_without_frames(), (std::vector<std::string>{"C:awake", "C:enable"}));
+    parent.set_active(false);
+    EXPECT_EQ(g_calls.back(), "C:disable");
+    parent.set_active(false);  // no change, no call
+    EXPECT_EQ(g_calls.size(), 3u);
+}
+
+TEST_F(WorldTest, FindsByNamePathTagAndType) {
+    GameObject& canvas = w->create_object("Canvas");
+    GameObject& panel = w->create_object("Pause Panel", &canvas);
+    panel.set_tag("Panel");
+    panel.add_component<Quiet>();
+    EXPECT_EQ(w->find("Pause Panel"), &panel);
+    EXPECT_EQ(w->find("Canvas/Pause Panel"), &panel);
+    EXPECT_EQ(w->find_with_tag("Panel"), &panel);
+    EXPECT_EQ(&w->find_object_of_type<Quiet>()->game_object(), &panel);
+    panel.set_active(false);
+    EXPECT_EQ(w->find("Pause Panel"), nullptr);  // lookups see active objects only
+    EXPECT_EQ(w->find_any("Canvas/Pause Panel"), &panel);
+    panel.set_name("Renamed");
+    EXPECT_EQ(w->find_any("Renamed"), &panel);
+    EXPECT_EQ(w->find_any("Pause Panel"), nullptr);
+}
+
+TEST_F(WorldTest, MessagesCallBoundMethodsWithArguments) {
+    GameObject& o = w->create_object("CarMain");
+    auto& probe = o.add_component<Probe>();
+    EXPECT_EQ(w->send_message(o, "bump"), 1);
+    EXPECT_EQ(w->send_message(o, "add", 5), 1);
+    EXPECT_EQ(w->send_message(o, "add", std::string("2")), 1);
+    EXPECT_EQ(w->send_message(o, "nothing"), 0);
+    EXPECT_EQ(probe.counter, 8);
+}
+
+TEST_F(WorldTest, MissingReferenceStopsOnlyThatHandlerAndLogsOnce) {
+    GameObject& o = w->create_object("Gameplay Script");
+    auto& probe = o.add_component<Probe>();
+    w->send_message(o, "poke_target");
+    w->send_message(o, "poke_target");
+    w->send_message(o, "bump");
+    EXPECT_EQ(probe.counter, 1);
+    int lines = 0;
+    for (auto& l : w.log())
+        if (l.find("'target' is not set") != std::string::npos) {
+            ++lines;
+            EXPECT_NE(l.find("Probe on 'Gameplay Script'"), std::string::npos) << l;
+        }
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(WorldTest, ClockScaleFreezesFixedStepsButNotFrames) {
+    GameObject& o = w->create_object("Body");
+    auto& probe = o.add_component<Probe>();
+    w.seconds(1.0);
+    EXPECT_EQ(probe.fixed_steps, 50);  // 0.02 s steps
+    w->set_time_scale(1e-7f);
+    const int before = probe.fixed_steps;
+    g_calls.clear();
+    w.seconds(100.0);
+    EXPECT_EQ(probe.fixed_steps, before);
+    EXPECT_EQ(g_calls.size(), 2u * 6000);  // update and late_update still every frame
+}
+
+TEST_F(WorldTest, QuietBehavioursAreSkippedAfterTheFirstCall) {
+    auto& q = w->create_object("Q").add_component<Quiet>();
+    w.frames(2);
+    EXPECT_TRUE(q.skipped_hooks().update);
+    EXPECT_TRUE(q.skipped_hooks().late_update);
+}
