@@ -1,0 +1,205 @@
+#include "app/game_app.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/content.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+GameApp::GameApp(Options options) : options_(std::move(options)) {}
+
+GameApp::~GameApp() {
+    if (log_sink_) engine::Log::remove_sink(log_sink_);
+}
+
+namespace {
+
+fs::path content_root(const Options& o) {
+    return o.content_dir.empty() ? engine::default_content_root() : fs::path(o.content_dir);
+}
+
+std::string identifier_of(engine::Content& content) {
+    std::string why;
+    const engine::JsonValue* doc = content.document(content.dir() / "build.json", why);
+    const engine::JsonValue* id = doc ? doc->find("identifier") : nullptr;
+    return id && id->is_string() ? id->string : "com.snowplow." + content.game();
+}
+
+}  // namespace
+
+bool GameApp::init(std::string& error) {
+    started_ = std::chrono::steady_clock::now();
+    auto content = std::make_shared<engine::Content>();
+    const fs::path game_dir = content_root(options_) / options_.game;
+    std::string why;
+    if (!fs::is_directory(game_dir)) {
+        error = "no game '" + options_.game + "' in " + content_root(options_).string();
+        return false;
+    }
+    if (!content->open(game_dir, why)) {
+        error = why;
+        return false;
+    }
+    world_.scenes().set_content(content);
+
+    if (!options_.trace.empty() && !trace_.open(options_.trace)) {
+        error = "cannot write the trace file " + options_.trace;
+        return false;
+    }
+    world_.set_event_sink([this](std::string_view event, std::string_view details) {
+        trace_.record(world_.time().frame_count, world_.time().time, event, details);
+    });
+    log_sink_ = engine::Log::add_sink([this](engine::LogLevel level, std::string_view line) {
+        if (level < engine::LogLevel::info) return;
+        log_lines_.push_back(std::string(engine::log_level_name(level)) + ": " + std::string(line));
+        world_.emit("log", log_lines_.back());
+    });
+
+    const fs::path data_dir =
+        options_.data_dir.empty() ? engine::default_data_dir(options_.game) : fs::path(options_.data_dir);
+    world_.settings().open(data_dir / "settings.json");
+    world_.scenes().add_loaded_listener([this](int, const std::string&) { world_.settings().save(); });
+
+    world_.random().seed(options_.seed);
+    world_.device().set_identifier(identifier_of(*content));
+    if (!options_.platform.empty())
+        world_.device().set_platform(*engine::platform_from_name(options_.platform));
+    world_.screen() = {options_.window_width, options_.window_height};
+    return true;
+}
+
+bool GameApp::start(const std::string& scene) {
+    engine::Content* content = world_.scenes().content();
+    const std::string name = scene.empty() ? content->build_scenes().front() : scene;
+    if (content->build_index(name) < 0) {
+        engine::Log::error("no scene '" + name + "' in the build of '" + content->game() + "'");
+        return false;
+    }
+    return world_.scenes().load_now(name);
+}
+
+void GameApp::step() {
+    const auto t0 = std::chrono::steady_clock::now();
+    feeding_.swap(key_queue_);
+    key_queue_.clear();
+    world_.frame(frame_seconds(), [this](engine::Input& input) {
+        for (const QueuedKey& k : feeding_) input.set_key(k.key, k.down);
+    });
+    feeding_.clear();
+    const auto t1 = std::chrono::steady_clock::now();
+    frame_wall_seconds_.push_back(std::chrono::duration<float>(t1 - t0).count());
+}
+
+bool GameApp::frame_limit_reached() const {
+    const long frame = world_.time().frame_count;
+    if (options_.frames && frame >= *options_.frames) return true;
+    if (options_.seconds && frame >= std::lround(*options_.seconds * options_.fps)) return true;
+    return false;
+}
+
+bool GameApp::finished() {
+    return world_.device().quit_requested() || frame_limit_reached() ||
+           (autoplay_result && autoplay_result().has_value());
+}
+
+void GameApp::shutdown() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    world_.quit();
+    world_.settings().save();
+}
+
+int GameApp::run_headless() {
+    if (!start(options_.scene)) return 2;
+    frame_wall_seconds_.reserve(options_.frames ? static_cast<size_t>(*options_.frames) : 4096);
+    while (!finished()) step();
+    shutdown();
+    if (options_.stats) print_stats();
+    if (autoplay_result) {
+        if (auto r = autoplay_result()) return *r;
+        return 1;  // time ran out before the level was decided
+    }
+    return 0;
+}
+
+int GameApp::run() { return run_headless(); }
+
+void GameApp::print_stats() const {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    const engine::Time& t = world_.time();
+    std::vector<float> sorted = frame_wall_seconds_;
+    std::sort(sorted.begin(), sorted.end());
+    auto pct = [&](double p) {
+        if (sorted.empty()) return 0.0;
+        const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(p * (sorted.size() - 1) + 0.5));
+        return static_cast<double>(sorted[i]) * 1000.0;
+    };
+    double frame_wall = 0;
+    for (float f : frame_wall_seconds_) frame_wall += f;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("frames: %ld\n", t.frame_count);
+    std::printf("frame_seconds: %.3f\n", t.unscaled_time);
+    std::printf("game_seconds: %.6f\n", t.time);
+    std::printf("wall_seconds: %.6f\n", wall);
+    std::printf("speed: %.1f\n", wall > 0 ? t.unscaled_time / wall : 0.0);
+    std::printf("loop_seconds: %.6f\n", frame_wall);
+    std::printf("frame_ms_p50: %.4f\n", pct(0.50));
+    std::printf("frame_ms_p90: %.4f\n", pct(0.90));
+    std::printf("frame_ms_p99: %.4f\n", pct(0.99));
+    std::printf("frame_ms_max: %.4f\n", sorted.empty() ? 0.0 : sorted.back() * 1000.0);
+    std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
+
+int check_all_content(const Options& options) {
+    const fs::path root = content_root(options);
+    std::error_code ec;
+    std::vector<fs::path> games;
+    for (const auto& entry : fs::directory_iterator(root, ec))
+        if (entry.is_directory() && fs::exists(entry.path() / "build.json")) games.push_back(entry.path());
+    if (ec || games.empty()) {
+        std::fprintf(stderr, "snowplow: no games found in %s\n", root.string().c_str());
+        return 2;
+    }
+    std::sort(games.begin(), games.end());
+    engine::Log::set_echo(false);
+    int errors = 0, scenes = 0;
+    for (const fs::path& dir : games) {
+        auto content = std::make_shared<engine::Content>();
+        std::string why;
+        if (!content->open(dir, why)) {
+            std::printf("%s\n", why.c_str());
+            ++errors;
+            continue;
+        }
+        engine::World world;
+        world.scenes().set_content(content);
+        std::vector<std::string> names = content->build_scenes();
+        // Scene files outside the build are checked too.
+        for (const auto& entry : fs::directory_iterator(dir / "scenes", ec))
+            if (entry.path().extension() == ".json") {
+                const std::string n = entry.path().stem().string();
+                if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+            }
+        for (const std::string& name : names) {
+            ++scenes;
+            for (const engine::SceneError& e : world.scenes().check(name)) {
+                std::printf("%s\n", e.text().c_str());
+                ++errors;
+            }
+        }
+    }
+    std::printf("checked %d scene(s) in %zu game(s): %d error(s)\n", scenes, games.size(), errors);
+    return errors ? 1 : 0;
+}
+
+}  // namespace app

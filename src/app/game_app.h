@@ -1,0 +1,71 @@
+#pragma once
+// The running game: one world set up from the command line, stepped frame by
+// frame headless or in a window, with its trace and figures.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/trace.h"
+#include "platform/core/input.h"
+#include "platform/core/world.h"
+
+namespace app {
+
+class GameApp {
+public:
+    explicit GameApp(Options options);
+    ~GameApp();
+
+    // Sets up content, settings and services. False with a one-line message.
+    bool init(std::string& error);
+    // The whole run after init; returns the process exit code.
+    int run();
+
+    engine::World& world() { return world_; }
+    const Options& options() const { return options_; }
+    Trace& trace() { return trace_; }
+    // Every log line of the run, from set-up on.
+    const std::vector<std::string>& log_lines() const { return log_lines_; }
+    float frame_seconds() const { return 1.0f / static_cast<float>(options_.fps); }
+
+    // One frame of the loop; input queued with queue_key lands in it.
+    void step();
+    void queue_key(engine::Key key, bool down) { key_queue_.push_back({key, down}); }
+    // The run ends after this frame (quit, a decided autoplay, a scenario's end).
+    bool finished();
+    // Starts the game at the named scene or at build index 0.
+    bool start(const std::string& scene);
+    // Saves settings, tells behaviours the application quits.
+    void shutdown();
+
+    // Set by the game layer's autopilot: the exit code once the result is known.
+    std::function<std::optional<int>()> autoplay_result;
+
+private:
+    bool frame_limit_reached() const;
+    void print_stats() const;
+    int run_headless();
+
+    Options options_;
+    engine::World world_;
+    Trace trace_;
+    int log_sink_ = 0;
+    std::vector<std::string> log_lines_;
+    struct QueuedKey {
+        engine::Key key;
+        bool down;
+    };
+    std::vector<QueuedKey> key_queue_;
+    std::vector<QueuedKey> feeding_;
+    std::vector<float> frame_wall_seconds_;
+    std::chrono::steady_clock::time_point started_;
+    bool shut_down_ = false;
+};
+
+// Loads every scene of every game under the content root; prints every error.
+int check_all_content(const Options& options);
+
+}  // namespace app

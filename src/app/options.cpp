@@ -1,0 +1,166 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+namespace {
+
+template <class T>
+bool parse_number(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        std::string tmp(s);
+        char* end = nullptr;
+        out = static_cast<T>(std::strtod(tmp.c_str(), &end));
+        return end == tmp.c_str() + tmp.size() && std::isfinite(out);
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+}
+
+bool parse_window(std::string_view s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string_view::npos) return false;
+    return parse_number(s.substr(0, x), w) && parse_number(s.substr(x + 1), h) && w >= 160 &&
+           h >= 120 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+const char* usage_text() {
+    return R"(usage: snowplow [options]
+  --help                 this text
+  --version              print the version
+  --game NAME            which game to run (default snow; see content/)
+  --scene NAME           start at this scene instead of build index 0
+  --headless             no window and no sound device; fixed frame time
+  --fps N                headless frames per second (default 60)
+  --frames N             stop after N frames
+  --seconds S            stop after S seconds of frame time (S x fps frames)
+  --seed N               seed of the random source (default 1)
+  --data-dir DIR         where stored progress lives (default $XDG_DATA_HOME/<game>)
+  --content DIR          content folder holding the games (default the built-in one)
+  --scenario FILE        drive the game with a scenario script (implies --headless)
+  --trace FILE           write a JSON-lines trace of what happened ("-" for stdout)
+  --stats                print frame and memory figures at exit
+  --check-content        load every scene of every game and list every error
+  --window WxH           window size (default 1280x720); headless screen size too
+  --fullscreen           start in full screen
+  --screenshot FILE      render, save a PNG and exit (with --at SECONDS)
+  --at SECONDS           when to take the screenshot (default 0)
+  --platform NAME        pretend to run on android, ios or other
+  --autoplay             the autopilot drives the level; exit 0 when won, 1 when not
+)";
+}
+
+ParseResult parse_options(int argc, const char* const* argv) {
+    ParseResult r;
+    Options& o = r.options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                r.error = std::string(arg) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto bad = [&](std::string_view v, const char* what) {
+            r.error = "bad value '" + std::string(v) + "' for " + std::string(arg) + ": expected " + what;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--version") o.version = true;
+        else if (arg == "--headless") o.headless = true;
+        else if (arg == "--stats") o.stats = true;
+        else if (arg == "--check-content") o.check_content = true;
+        else if (arg == "--fullscreen") o.fullscreen = true;
+        else if (arg == "--autoplay") o.autoplay = true;
+        else if (arg == "--game") {
+            if (!value(v)) break;
+            if (v.empty() || v.find('/') != std::string_view::npos || v.find("..") != std::string_view::npos) {
+                bad(v, "a game name such as snow");
+                break;
+            }
+            o.game = v;
+        } else if (arg == "--scene") {
+            if (!value(v)) break;
+            o.scene = v;
+        } else if (arg == "--fps") {
+            if (!value(v)) break;
+            if (!parse_number(v, o.fps) || o.fps < 1 || o.fps > 1000) {
+                bad(v, "frames per second from 1 to 1000");
+                break;
+            }
+        } else if (arg == "--frames") {
+            if (!value(v)) break;
+            long n = 0;
+            if (!parse_number(v, n) || n < 0) {
+                bad(v, "a number of frames, 0 or more");
+                break;
+            }
+            o.frames = n;
+        } else if (arg == "--seconds") {
+            if (!value(v)) break;
+            double s = 0;
+            if (!parse_number(v, s) || s < 0) {
+                bad(v, "seconds, 0 or more");
+                break;
+            }
+            o.seconds = s;
+        } else if (arg == "--seed") {
+            if (!value(v)) break;
+            if (!parse_number(v, o.seed)) {
+                bad(v, "a whole number, 0 or more");
+                break;
+            }
+            o.seed_given = true;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) break;
+            o.data_dir = v;
+        } else if (arg == "--content") {
+            if (!value(v)) break;
+            o.content_dir = v;
+        } else if (arg == "--scenario") {
+            if (!value(v)) break;
+            o.scenario = v;
+            o.headless = true;
+        } else if (arg == "--trace") {
+            if (!value(v)) break;
+            o.trace = v;
+        } else if (arg == "--window") {
+            if (!value(v)) break;
+            if (!parse_window(v, o.window_width, o.window_height)) {
+                bad(v, "WIDTHxHEIGHT such as 1280x720");
+                break;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(v)) break;
+            o.screenshot = v;
+        } else if (arg == "--at") {
+            if (!value(v)) break;
+            if (!parse_number(v, o.screenshot_at) || o.screenshot_at < 0) {
+                bad(v, "seconds, 0 or more");
+                break;
+            }
+        } else if (arg == "--platform") {
+            if (!value(v)) break;
+            if (v != "android" && v != "ios" && v != "other") {
+                bad(v, "android, ios or other");
+                break;
+            }
+            o.platform = v;
+        } else {
+            r.error = "unknown option '" + std::string(arg) + "' (see --help)";
+            break;
+        }
+    }
+    return r;
+}
+
+}  // namespace app

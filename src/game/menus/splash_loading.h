@@ -1,0 +1,11 @@
+#pragma once
+#include "game/menus/splash_controller.h"
+
+// Splash controller: 2 seconds on the splash, then "MainMenu".
+class SplashLoading : public SplashController {
+    ENGINE_COMPONENT(SplashLoading)
+public:
+    void describe(engine::Fields& f) override;
+    void start() override;
+    engine::Routine Load();
+};
