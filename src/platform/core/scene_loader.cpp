@@ -1,5 +1,6 @@
 #include "platform/core/scene_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -250,6 +251,11 @@ private:
     GameObject* resolve(const std::string& path) const {
         if (path == ".") return &owner_;
         if (path.rfind("./", 0) == 0) return owner_.find_child(path.substr(2));
+        // "~" is the root of the prefab the component came with (or of its own tree).
+        if (path == "~" || path.rfind("~/", 0) == 0) {
+            GameObject* root = scope_root_ ? scope_root_ : &owner_.root();
+            return path == "~" ? root : root->find_child(path.substr(2));
+        }
         if (scope_root_)
             if (GameObject* o = scope_root_->find_child(path)) return o;
         const size_t slash = path.find('/');
@@ -307,6 +313,9 @@ bool SceneLoader::build(const JsonValue& doc, const std::string& file, int scene
     for (Pending& p : pending_) fill(p);
 
     if (!errors_.empty()) {
+        std::stable_sort(errors_.begin(), errors_.end(), [](const SceneError& a, const SceneError& b) {
+            return a.file != b.file ? a.file < b.file : a.line < b.line;
+        });
         // Nothing half-loads: the new objects go without ever waking.
         for (GameObject* o : scene_roots_) world_.mark_doomed(*o);
         world_.destroy_doomed();

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/class_registry.h"
+#include "platform/core/scene_manager.h"
+#include "support/test_world.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+class Sample : public Behaviour {
+    ENGINE_COMPONENT(Sample)
+public:
+    bool flag = false;
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    Vec3 offset{0};
+    Color tint;
+    std::vector<float> steps;
+    Ref<GameObject> target;
+    Ref<Sample> peer;
+    std::vector<Ref<GameObject>> frames;
+    void describe(Fields& f) override {
+        Behaviour::describe(f);
+        f.field("flag", flag);
+        f.field("count", count);
+        f.field("speed", speed);
+        f.field("label", label);
+        f.field("offset", offset);
+        f.field("tint", tint);
+        f.field("steps", steps);
+        f.field("target", target);
+        f.field("peer", peer);
+        f.field("frames", frames);
+    }
+};
+ENGINE_REGISTER(Sample);
+
+// Keeps one instance across scene loads; a later copy removes its own object.
+class Keeper : public Behaviour {
+    ENGINE_COMPONENT(Keeper)
+public:
+    static inline Keeper* instance = nullptr;
+    static inline std::vector<int> loads;
+    void awake() override {
+        if (instance && instance != this) {
+            world().destroy(game_object());
+            return;
+        }
+        instance = this;
+        world().dont_destroy_on_load(game_object());
+    }
+    void on_destroy() override {
+        if (instance == this) instance = nullptr;
+    }
+    void on_level_was_loaded(int index) override { loads.push_back(index); }
+};
+ENGINE_REGISTER(Keeper);
+
+namespace fs = std::filesystem;
+
+class SceneFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("scene-test-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "game/scenes");
+        fs::create_directories(dir_ / "game/prefabs");
+        write("build.json", R"({"scenes": ["First", "Second", "Broken"]})");
+        Keeper::instance = nullptr;
+        Keeper::loads.clear();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir_ / "game" / rel) << text;
+    }
+    void open() {
+        auto content = std::make_shared<Content>();
+        std::string why;
+        ASSERT_TRUE(content->open(dir_ / "game", why)) << why;
+        w->scenes().set_content(content);
+    }
+    fs::path dir_;
+    TestWorld w;
+};
+
+}  // namespace
+
+TEST_F(SceneFiles, FieldsReferencesAndPrefabsWithOverrides) {
+    write("prefabs/Truck.json", R"({
+      "name": "Truck", "tag": "bus",
+      "components": [{"class": "Sample", "target": "Blade", "label": "truck"}],
+      "children": [{"name": "Blade", "position": [0, 0.5, 2],
+                    "components": [{"class": "Sample", "peer": {"object": "~", "component": "Sample"}}]}]
+    })");
+    write("scenes/First.json", R"({"objects": [
+      {"name": "Gameplay Script", "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"class": "Sample", "flag": true, "count": 3, "speed": 2.5, "label": "hi",
+                       "offset": [1, 0, 0], "tint": "#ff8000", "steps": [0.5, 1],
+                       "target": "Canvas/Pause Panel", "frames": ["./Frame 1", "./Frame 2"]}],
+       "children": [{"name": "Frame 1"}, {"name": "Frame 2", "active": false}]},
+      {"name": "Canvas", "children": [{"name": "Pause Panel"}]},
+      {"prefab": "Truck", "name": "Plow Truck", "position": [10, 0, 0],
+       "overrides": {"Blade": {"active": false}, "": {"Sample": {"label": "plow"}}}},
+      {"prefab": "Truck", "name": "Second Truck"}
+    ]})");
+    open();
+    ASSERT_TRUE(w->scenes().load_now("First")) << testing::PrintToString(w.log());
+    auto* s = w.object("Gameplay Script").get_component<Sample>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->flag);
+    EXPECT_EQ(s->count, 3);
+    EXPECT_FLOAT_EQ(s->speed, 2.5f);
+    EXPECT_EQ(s->label, "hi");
+    EXPECT_FLOAT_EQ(s->tint.g, 128 / 255.0f);
+    EXPECT_EQ(s->steps.size(), 2u);
+    EXPECT_EQ(s->target.get(), &w.object("Canvas/Pause Panel"));
+    ASSERT_EQ(s->frames.size(), 2u);
+    EXPECT_EQ(s->frames[1].get(), &w.object("Gameplay Script/Frame 2"));
+    EXPECT_FALSE(s->frames[1]->active_self());
+    EXPECT_NEAR(w.object("Gameplay Script").transform().forward().x, 1, 1e-5);
+
+    // Each prefab instance points into itself; overrides touch one instance only.
+    GameObject& plow = w.object("Plow Truck");
+    GameObject& second = w.object("Second Truck");
+    EXPECT_EQ(plow.tag(), "bus");
+    EXPECT_EQ(plow.get_component<Sample>()->label, "plow");
+    EXPECT_EQ(second.get_component<Sample>()->label, "truck");
+    EXPECT_EQ(plow.get_component<Sample>()->target.get(), plow.find_child("Blade"));
+    EXPECT_EQ(second.get_component<Sample>()->target.get(), second.find_child("Blade"));
+    EXPECT_EQ(second.find_child("Blade")->get_component<Sample>()->peer.get(), second.get_component<Sample>());
+    EXPECT_FALSE(plow.find_child("Blade")->active_self());
+    EXPECT_NEAR(plow.find_child("Blade")->transform().position().x, 10, 1e-5);
+}
+
+TEST_F(SceneFiles, EveryErrorNamesFileLineObjectAndFieldAndNothingHalfLoads) {
+    write("scenes/First.json", R"({"objects": [{"name": "Keep Me"}]})");
+    write("scenes/Broken.json", "{\"objects\": [\n"
+                                "  {\"name\": \"A\", \"components\": [{\"class\": \"Nope\"}]},\n"
+                                "  {\"name\": \"B\", \"components\": [{\"class\": \"Sample\",\n"
+                                "     \"count\": 1.5,\n"
+                                "     \"colour\": 1,\n"
+                                "     \"target\": \"Missing/Thing\"}]},\n"
+                                "  {\"prefab\": \"Ghost\"}\n"
+                                "]}\n");
+    open();
+    ASSERT_TRUE(w->scenes().load_now("First"));
+    const size_t objects_before = w->objects().size();
+    EXPECT_FALSE(w->scenes().load_now("Broken"));
+    EXPECT_EQ(w->objects().size(), objects_before);
+    EXPECT_NE(w->find("Keep Me"), nullptr);
+    EXPECT_EQ(w->scenes().active_name(), "First");
+
+    const auto errors = w->scenes().check("Broken");
+    std::vector<std::string> texts;
+    for (auto& e : errors) texts.push_back(e.text());
+    const std::string file = (dir_ / "game/scenes/Broken.json").string();
+    const std::vector<std::string> expected = {
+        file + ":2: object 'A', field 'class': unknown component class 'Nope'",
+        file + ":4: object 'B', field 'Sample.count': expected a whole number",
+        file + ":5: object 'B', field 'Sample.colour': unknown field of Sample",
+        file + ":6: object 'B', field 'Sample.target': reference 'Missing/Thing' resolves to nothing",
+        file + ":7: field 'prefab': prefab 'Ghost': " + (dir_ / "game/prefabs/Ghost.json").string() +
+            ": cannot read the file",
+    };
+    EXPECT_EQ(texts, expected);
+
+    write("scenes/Second.json", "{\"objects\": [\n  {\"name\": \"x\",}\n]}");
+    const auto syntax = w->scenes().check("Second");
+    ASSERT_EQ(syntax.size(), 1u);
+    EXPECT_NE(syntax[0].text().find("Second.json:2:"), std::string::npos) << syntax[0].text();
+}
+
+TEST_F(SceneFiles, LoadsWaitForTheEndOfTheFrameAndSingletonsSurvive) {
+    write("scenes/First.json", R"({"objects": [{"name": "Managers", "components": [{"class": "Keeper"}]},
+                                               {"name": "Splash"}]})");
+    write("scenes/Second.json", R"({"objects": [{"name": "Managers", "components": [{"class": "Keeper"}]},
+                                                {"name": "Menu"}]})");
+    open();
+    ASSERT_TRUE(w->scenes().load_now("First"));
+    Keeper* first = Keeper::instance;
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(w->scenes().load("Second"));
+    EXPECT_EQ(w->scenes().active_name(), "First");  // not in the middle of a frame
+    w.frames(1);
+    EXPECT_EQ(w->scenes().active_name(), "Second");
+    EXPECT_EQ(w->find("Splash"), nullptr);
+    w.frames(1);
+    EXPECT_EQ(Keeper::instance, first);  // the copy that came with the scene removed itself
+    int managers = 0;
+    for (GameObject* r : w->roots()) managers += r->name() == "Managers";
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(Keeper::loads, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(w->scenes().load("Elsewhere"));
+    EXPECT_TRUE(w.logged("not in the build"));
+    EXPECT_TRUE(w->scenes().load(0));
+    w.frames(1);
+    EXPECT_EQ(w->scenes().active_name(), "First");
+}
