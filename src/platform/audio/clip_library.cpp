@@ -1,0 +1,69 @@
+#include "platform/audio/clip_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <utility>
+
+#include "platform/core/log.h"
+#include "tools/sound/wav.h"
+
+namespace engine {
+namespace {
+
+constexpr int kStandInRate = 44100;           // Hz
+constexpr double kStandInSeconds = 0.1;       // long enough for any backend to accept
+
+bool is_wav_path(std::string_view name) {
+    constexpr std::string_view ext = ".wav";
+    if (name.size() <= ext.size()) return false;
+    return std::equal(ext.begin(), ext.end(), name.end() - static_cast<std::ptrdiff_t>(ext.size()),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
+}
+
+SoundClip silent_stand_in(const std::string& name) {
+    SoundClip clip;
+    clip.name = name;
+    clip.sample_rate = kStandInRate;
+    clip.samples.assign(static_cast<size_t>(kStandInRate * kStandInSeconds), 0);
+    return clip;
+}
+
+}  // namespace
+
+ClipLibrary::ClipLibrary(std::string sound_folder) : folder_(std::move(sound_folder)) {}
+
+std::optional<SoundClip> ClipLibrary::load(const std::string& name, std::string& problem) const {
+    if (!is_wav_path(name)) {
+        std::optional<SoundClip> clip = sound::generate_clip(name);
+        if (!clip) problem = "no such generated clip, and not a .wav file";
+        return clip;
+    }
+    std::filesystem::path path(name);
+    if (path.is_relative() && !folder_.empty()) path = std::filesystem::path(folder_) / path;
+    std::optional<SoundClip> clip = sound::read_wav(path.string(), &problem);
+    if (clip) clip->name = name;  // the name it was asked by, so handles match across loads
+    return clip;
+}
+
+const SoundClip& ClipLibrary::get(std::string_view name) {
+    const std::string key(name);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    std::string problem;
+    std::optional<SoundClip> clip = load(key, problem);
+    if (!clip) {
+        if (warned_.insert(key).second) Log::warning("sound '" + key + "': " + problem + "; playing silence");
+        stand_ins_.insert(key);
+        clip = silent_stand_in(key);
+    }
+    return cache_.emplace(key, std::move(*clip)).first->second;
+}
+
+bool ClipLibrary::is_stand_in(std::string_view name) const { return stand_ins_.contains(std::string(name)); }
+
+void ClipLibrary::clear() {
+    cache_.clear();
+    stand_ins_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// Finds sound clips by the name scene data gives them: one of the game's
+// generated clips ("horn") or a .wav file path. Each is made or read once.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "tools/sound/synth.h"
+
+namespace engine {
+
+using sound::SoundClip;
+
+class ClipLibrary {
+public:
+    // Relative .wav paths are looked up under `sound_folder` ("" = the working directory).
+    explicit ClipLibrary(std::string sound_folder = {});
+
+    // Never fails: a clip that cannot be found or read is replaced by a short
+    // silence, with one warning naming it. The reference stays valid until clear().
+    const SoundClip& get(std::string_view name);
+    // True when get(name) gave the silent stand-in.
+    bool is_stand_in(std::string_view name) const;
+    // Forgets cached clips so files are read again (warnings are not repeated).
+    void clear();
+
+private:
+    std::optional<SoundClip> load(const std::string& name, std::string& problem) const;
+
+    std::string folder_;
+    std::unordered_map<std::string, SoundClip> cache_;  // node-based, so references stay put
+    std::unordered_set<std::string> stand_ins_;
+    std::unordered_set<std::string> warned_;
+};
+
+}  // namespace engine

@@ -1,0 +1,397 @@
+#include "tools/sound/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <utility>
+
+#include "tools/sound/dsp.h"
+
+namespace sound {
+namespace {
+
+constexpr int kRate = 44100;
+// Normalised peak as a fraction of full scale: about -1 dB, headroom for the
+// resampling a pitch change does at play time.
+constexpr float kPeak = 0.89f;
+constexpr double kFadeIn = 0.001;   // seconds, one-shots only
+constexpr double kFadeOut = 0.012;  // seconds, one-shots only
+
+using Buffer = std::vector<float>;
+
+int samples_for(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+double seconds_at(size_t i) { return static_cast<double>(i) / kRate; }
+
+void normalise_peak(Buffer& b, float peak_wanted) {
+    float peak = 0;
+    for (float x : b) peak = std::max(peak, std::abs(x));
+    if (peak < 1e-9f) return;
+    const float gain = peak_wanted / peak;
+    for (float& x : b) x *= gain;
+}
+
+// Mixing gains below are then relative to a component of unit loudness.
+void normalise_rms(Buffer& b) {
+    double sum = 0;
+    for (float x : b) sum += static_cast<double>(x) * x;
+    if (sum <= 0) return;
+    const float gain = static_cast<float>(1.0 / std::sqrt(sum / b.size()));
+    for (float& x : b) x *= gain;
+}
+
+// Raised-cosine ramps so a one-shot starts and ends on exactly zero.
+void fade_ends(Buffer& b) {
+    const size_t n = b.size();
+    const size_t fade_in = std::min<size_t>(samples_for(kFadeIn), n / 4);
+    const size_t fade_out = std::min<size_t>(samples_for(kFadeOut), n / 4);
+    for (size_t i = 0; i < fade_in; ++i) {
+        b[i] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / fade_in));
+    }
+    for (size_t i = 0; i < fade_out; ++i) {
+        b[n - 1 - i] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / fade_out));
+    }
+}
+
+SoundClip finish(std::string name, Buffer b, bool loops) {
+    if (!loops) fade_ends(b);
+    normalise_peak(b, kPeak);
+    SoundClip clip;
+    clip.name = std::move(name);
+    clip.sample_rate = kRate;
+    clip.samples.reserve(b.size());
+    for (float x : b) {
+        const long v = std::lround(static_cast<double>(x) * 32767.0);
+        clip.samples.push_back(static_cast<int16_t>(std::clamp(v, -32767L, 32767L)));
+    }
+    return clip;
+}
+
+// Sum of harmonics of a phase in cycles; partials above the audible band
+// are dropped so high notes do not alias.
+float partials(double phase, double freq, std::span<const float> amps) {
+    double sum = 0;
+    for (size_t k = 1; k <= amps.size(); ++k) {
+        const float a = amps[k - 1];
+        if (a != 0 && k * freq < 18000.0) sum += a * std::sin(kTau * k * phase);
+    }
+    return static_cast<float>(sum);
+}
+
+template <size_t N>
+float partials(double phase, double freq, const float (&amps)[N]) {
+    return partials(phase, freq, std::span<const float>(amps));
+}
+
+// Band-limited sawtooth up to `top_hz`.
+float saw(double phase, double freq, double top_hz) {
+    double sum = 0;
+    for (int k = 1; k * freq < top_hz; ++k) sum += std::sin(kTau * k * phase) / k;
+    return static_cast<float>(sum);
+}
+
+// A sine with a whole number of cycles per loop, for slow modulation.
+double loop_lfo(size_t i, size_t n, int cycles, double phase = 0) {
+    return std::sin(kTau * cycles * static_cast<double>(i) / static_cast<double>(n) + phase);
+}
+
+Buffer filtered_noise(int n, uint32_t seed, double cutoff_hz, double q, bool band) {
+    Svf f;
+    f.set(cutoff_hz, q, kRate);
+    Buffer b = looped_noise(n, seed, [&](float x, size_t) {
+        const Svf::Out o = f.process(x);
+        return band ? o.band : o.low;
+    });
+    normalise_rms(b);
+    return b;
+}
+
+Buffer highpassed_noise(int n, uint32_t seed, double cutoff_hz) {
+    Svf f;
+    f.set(cutoff_hz, 0.7, kRate);
+    Buffer b = looped_noise(n, seed, [&](float x, size_t) { return f.process(x).high; });
+    normalise_rms(b);
+    return b;
+}
+
+// ---- notes, for the jingles and the music ----
+
+struct Timbre {
+    std::vector<float> harmonics;  // amplitude of partial 1, 2, 3, ...
+    double attack;     // seconds, 0.001 .. 0.5
+    double decay_tau;  // seconds for the level to fall to 1/e while held
+    double release;    // seconds of fade after the note's length
+};
+
+struct Note {
+    double start;   // seconds
+    double length;  // seconds held before the release
+    double midi;    // 60 = middle C
+    float gain;     // 0 .. 1
+    double glide = 0;          // semitones of pitch change over the held length
+    double vibrato_depth = 0;  // semitones
+};
+
+constexpr double kVibratoHz = 5.5;
+
+double note_envelope(double t, const Note& n, const Timbre& tb) {
+    double env = std::min(1.0, t / tb.attack) * std::exp(-t / tb.decay_tau);
+    if (t > n.length) env *= 0.5 + 0.5 * std::cos(std::numbers::pi * (t - n.length) / tb.release);
+    return env;
+}
+
+// With `wrap` the tail of a note running past the end continues at the
+// start, so a looping tune has no seam.
+void render_note(Buffer& b, const Note& n, const Timbre& tb, bool wrap) {
+    const size_t count = static_cast<size_t>(samples_for(n.length + tb.release));
+    const size_t start = static_cast<size_t>(samples_for(n.start));
+    double phase = 0;
+    for (size_t i = 0; i < count; ++i) {
+        size_t idx = start + i;
+        if (wrap) idx %= b.size();
+        else if (idx >= b.size()) break;
+        const double t = seconds_at(i);
+        const double bend = n.glide * std::min(1.0, t / n.length) +
+                            n.vibrato_depth * std::sin(kTau * kVibratoHz * t);
+        const double freq = midi_hz(n.midi + bend);
+        const float value = partials(phase, freq, tb.harmonics);
+        b[idx] += n.gain * static_cast<float>(note_envelope(t, n, tb)) * value;
+        phase += freq / kRate;
+    }
+}
+
+// ---- the clips ----
+
+// Idle diesel: firing pulses at a whole number of Hz so the 1 s loop closes.
+SoundClip engine_clip() {
+    const int n = samples_for(1.0);
+    const double fire_hz = 36;  // pulses per second at idle
+    Buffer rumble = filtered_noise(n, 0xe1, 260, 0.7, false);
+    Buffer b(static_cast<size_t>(n));
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double phase = fire_hz * seconds_at(i);
+        const float tone = partials(phase, fire_hz, {0.55f, 0.35f, 0.45f, 0.2f, 0.18f, 0.12f, 0, 0.08f});
+        const float uneven = 0.15f * static_cast<float>(std::sin(kTau * phase / 2));
+        const double pulse = std::pow(0.5 + 0.5 * std::cos(kTau * phase), 3);
+        const float x = tone + uneven + 0.3f * rumble[i] * static_cast<float>(0.3 + pulse);
+        b[i] = std::tanh(1.4f * x);
+    }
+    return finish("engine", std::move(b), true);
+}
+
+SoundClip plow_clip() {
+    const int n = samples_for(2.0);
+    Buffer scrape = filtered_noise(n, 0x91, 1900, 1.2, true);
+    Buffer grit = highpassed_noise(n, 0x92, 5000);
+    const double grind_hz = loop_frequency(92, n, kRate);
+    const double chatter_hz = loop_frequency(13, n, kRate);
+    Buffer b(static_cast<size_t>(n));
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double t = seconds_at(i);
+        const double drag = 0.7 + 0.18 * loop_lfo(i, b.size(), 3) + 0.12 * loop_lfo(i, b.size(), 7, 1.3);
+        const double chatter = 0.7 + 0.3 * std::sin(kTau * chatter_hz * t);
+        const float grind = saw(grind_hz * t, grind_hz, 3000) * static_cast<float>(chatter);
+        b[i] = static_cast<float>(drag) * (0.5f * scrape[i] + 0.12f * grit[i]) + 0.3f * grind;
+    }
+    return finish("plow", std::move(b), true);
+}
+
+SoundClip horn_clip() {
+    const size_t n = static_cast<size_t>(samples_for(0.6));
+    const double attack = 0.025, release = 0.09;  // seconds
+    const double low_hz = midi_hz(57), high_hz = midi_hz(61);  // A3 + C#4, the two horns
+    Buffer b(n);
+    Svf tame;
+    tame.set(4500, 0.7, kRate);
+    double low_phase = 0, high_phase = 0;
+    const double length = seconds_at(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = seconds_at(i);
+        // Air pressure builds up, so the pitch settles from slightly flat.
+        const double settle = 1.0 - 0.03 * std::exp(-t / 0.03);
+        double env = std::min(1.0, t / attack);
+        if (t > length - release) env *= 0.5 + 0.5 * std::cos(std::numbers::pi * (t - (length - release)) / release);
+        const float x = saw(low_phase, low_hz, 6000) + saw(high_phase, high_hz, 6000);
+        // The saturation's new harmonics fold back above Nyquist; the filter dulls them.
+        b[i] = static_cast<float>(env) * tame.process(std::tanh(0.9f * x)).low;
+        low_phase += low_hz * settle / kRate;
+        high_phase += high_hz * settle / kRate;
+    }
+    return finish("horn", std::move(b), false);
+}
+
+// Wail from low to high and back once per loop; the mean pitch times the
+// loop length is a whole number of cycles, so the phase closes.
+SoundClip siren_clip() {
+    const size_t n = static_cast<size_t>(samples_for(2.0));
+    const double centre_hz = 900, swing_hz = 450;
+    Buffer b(n);
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double freq = centre_hz - swing_hz * std::cos(kTau * static_cast<double>(i) / n);
+        b[i] = std::tanh(1.5f * partials(phase, freq, {1, 0, 0.3f, 0, 0.15f}));
+        phase += freq / kRate;
+    }
+    return finish("siren", std::move(b), true);
+}
+
+SoundClip click_clip() {
+    const size_t n = static_cast<size_t>(samples_for(0.04));
+    Noise noise(0xc1);
+    Buffer b(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = seconds_at(i);
+        const double body = std::sin(kTau * 2200 * t) * std::exp(-t / 0.006) +
+                            0.3 * std::sin(kTau * 900 * t) * std::exp(-t / 0.01);
+        b[i] = static_cast<float>(body) + 0.5f * noise.next() * static_cast<float>(std::exp(-t / 0.0015));
+    }
+    return finish("click", std::move(b), false);
+}
+
+SoundClip level_complete_clip() {
+    const Timbre bright{{1, 0.5f, 0.3f, 0.15f, 0.08f}, 0.005, 0.35, 0.05};
+    const Timbre ring{{1, 0.4f, 0.2f, 0.1f}, 0.01, 0.6, 0.12};
+    Buffer b(static_cast<size_t>(samples_for(1.5)));
+    const double arpeggio[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+    for (int k = 0; k < 4; ++k) render_note(b, {0.13 * k, 0.15, arpeggio[k], 0.6f}, bright, false);
+    for (double m : arpeggio) render_note(b, {0.6, 0.7, m, 0.35f}, ring, false);
+    render_note(b, {0.6, 0.5, 91, 0.15f}, bright, false);  // G6 sparkle on top
+    return finish("level_complete", std::move(b), false);
+}
+
+SoundClip level_fail_clip() {
+    const Timbre hollow{{1, 0, 0.35f, 0, 0.15f}, 0.01, 0.8, 0.05};
+    Buffer b(static_cast<size_t>(samples_for(1.5)));
+    const double steps[] = {67, 66, 65};  // G4 F#4 F4, each a semitone lower
+    for (int k = 0; k < 3; ++k) render_note(b, {0.3 * k, 0.26, steps[k], 0.6f}, hollow, false);
+    render_note(b, {0.9, 0.55, 64, 0.6f, -1.0, 0.25}, hollow, false);  // E4 sagging with a wobble
+    return finish("level_fail", std::move(b), false);
+}
+
+SoundClip coin_clip() {
+    const Timbre square{{1, 0, 0.33f, 0, 0.2f, 0, 0.14f}, 0.002, 0.12, 0.03};
+    Buffer b(static_cast<size_t>(samples_for(0.3)));
+    render_note(b, {0.0, 0.07, 83, 0.5f}, square, false);   // B5
+    render_note(b, {0.07, 0.2, 88, 0.6f}, square, false);   // E6
+    return finish("coin", std::move(b), false);
+}
+
+SoundClip water_clip() {
+    const int n = samples_for(2.0);
+    Buffer wash = filtered_noise(n, 0x3a, 600, 0.6, false);
+    Buffer hiss = filtered_noise(n, 0x3b, 2500, 0.7, true);
+    Buffer b(static_cast<size_t>(n));
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double swell = 0.65 + 0.25 * loop_lfo(i, b.size(), 1) + 0.1 * loop_lfo(i, b.size(), 3, 1.0);
+        b[i] = static_cast<float>(swell) * (0.7f * wash[i] + 0.25f * hiss[i] * static_cast<float>(swell));
+    }
+    return finish("water", std::move(b), true);
+}
+
+SoundClip spray_clip() {
+    const size_t n = static_cast<size_t>(samples_for(0.5));
+    Noise noise(0x5b);
+    Svf band, air;
+    air.set(6000, 0.7, kRate);
+    Buffer b(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = seconds_at(i);
+        band.set(4500 - 2700 * t / 0.5, 0.9, kRate);  // sweeps down as the snow lands
+        const float x = noise.next();
+        const double env = std::min(1.0, t / 0.05) * std::exp(-t / 0.15);
+        b[i] = static_cast<float>(env) * (band.process(x).band + 0.3f * air.process(x).high);
+    }
+    return finish("spray", std::move(b), false);
+}
+
+// 120 bpm, eight bars of C Am F G; every note tail wraps round the loop.
+SoundClip music_clip() {
+    constexpr double kBeat = 0.5;  // seconds
+    const Timbre pad{{1, 0.25f, 0.1f}, 0.25, 6.0, 0.5};
+    const Timbre bass{{1, 0.4f, 0.15f}, 0.01, 0.5, 0.1};
+    const Timbre lead{{1, 0.2f, 0.12f, 0.05f}, 0.015, 0.7, 0.12};
+    Buffer b(static_cast<size_t>(samples_for(32 * kBeat)));
+
+    const double chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {55, 59, 62}};
+    const double roots[4] = {36, 33, 41, 43};
+    for (int bar = 0; bar < 8; ++bar) {
+        const double t = bar * 4 * kBeat;
+        const int c = bar % 4;
+        for (double m : chords[c]) render_note(b, {t, 4 * kBeat - 0.3, m, 0.12f}, pad, true);
+        render_note(b, {t, 1.8 * kBeat, roots[c], 0.35f}, bass, true);
+        render_note(b, {t + 2 * kBeat, 1.8 * kBeat, roots[c] + 7, 0.3f}, bass, true);
+    }
+
+    struct MelodyNote {
+        double beat, beats, midi;
+    };
+    const MelodyNote melody[] = {
+        {0, 1, 76},  {1, 1, 79},    {2, 1.5, 84},  {3.5, 0.5, 79},  // C
+        {4, 1, 81},  {5, 1, 79},    {6, 2, 76},                     // Am
+        {8, 1, 77},  {9, 1, 81},    {10, 1, 84},   {11, 1, 81},     // F
+        {12, 1.5, 79}, {13.5, 0.5, 77}, {14, 1, 76}, {15, 1, 74},   // G
+        {16, 1, 76}, {17, 1, 79},   {18, 1, 84},   {19, 1, 86},     // C
+        {20, 1.5, 88}, {21.5, 0.5, 86}, {22, 2, 84},                // Am
+        {24, 1, 81}, {25, 1, 84},   {26, 1, 77},   {27, 1, 81},     // F
+        {28, 2, 79}, {30, 2, 74},                                   // G, leading home
+    };
+    for (const MelodyNote& m : melody) {
+        render_note(b, {m.beat * kBeat, m.beats * kBeat * 0.9, m.midi, 0.3f}, lead, true);
+    }
+    return finish("music", std::move(b), true);
+}
+
+struct Generator {
+    const char* name;
+    SoundClip (*make)();
+    bool loops;
+};
+
+const Generator kGenerators[] = {
+    {"engine", engine_clip, true},
+    {"plow", plow_clip, true},
+    {"horn", horn_clip, false},
+    {"siren", siren_clip, true},
+    {"click", click_clip, false},
+    {"level_complete", level_complete_clip, false},
+    {"level_fail", level_fail_clip, false},
+    {"coin", coin_clip, false},
+    {"water", water_clip, true},
+    {"music", music_clip, true},
+    {"spray", spray_clip, false},
+};
+
+const Generator* find_generator(std::string_view name) {
+    for (const Generator& g : kGenerators) {
+        if (name == g.name) return &g;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+float SoundClip::length_seconds() const {
+    if (sample_rate <= 0) return 0;
+    return static_cast<float>(samples.size()) / static_cast<float>(sample_rate);
+}
+
+std::optional<SoundClip> generate_clip(std::string_view name) {
+    const Generator* g = find_generator(name);
+    if (!g) return std::nullopt;
+    return g->make();
+}
+
+const std::vector<std::string>& clip_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const Generator& g : kGenerators) v.emplace_back(g.name);
+        return v;
+    }();
+    return names;
+}
+
+bool clip_loops(std::string_view name) {
+    const Generator* g = find_generator(name);
+    return g && g->loops;
+}
+
+}  // namespace sound

@@ -1,0 +1,31 @@
+#pragma once
+// The game's sound effects and music, synthesised from code so nothing has to
+// be recorded or licensed. Every generator is deterministic.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sound {
+
+// Mono 16-bit PCM.
+struct SoundClip {
+    std::string name;
+    int sample_rate = 44100;  // Hz, above 0 (the generators use 44100)
+    std::vector<int16_t> samples;
+
+    float length_seconds() const;
+};
+
+// nullopt for a name that is not one of clip_names().
+std::optional<SoundClip> generate_clip(std::string_view name);
+
+// Every clip generate_clip knows, in a fixed order.
+const std::vector<std::string>& clip_names();
+
+// True for clips made to repeat seamlessly (engine, plow, siren, water, music);
+// those have no fades at their ends.
+bool clip_loops(std::string_view name);
+
+}  // namespace sound
