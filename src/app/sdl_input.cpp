@@ -1,0 +1,134 @@
+#include "app/sdl_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace app {
+
+using engine::Key;
+
+Key key_from_sdl(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::a) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::digit_0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::f1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP: return Key::up;
+        case SDLK_DOWN: return Key::down;
+        case SDLK_LEFT: return Key::left;
+        case SDLK_RIGHT: return Key::right;
+        case SDLK_SPACE: return Key::space;
+        case SDLK_ESCAPE: return Key::escape;
+        case SDLK_AC_BACK: return Key::escape;  // a phone's back key
+        case SDLK_RETURN: return Key::enter;
+        case SDLK_KP_ENTER: return Key::enter;
+        case SDLK_BACKSPACE: return Key::backspace;
+        case SDLK_TAB: return Key::tab;
+        case SDLK_LSHIFT: return Key::left_shift;
+        case SDLK_RSHIFT: return Key::right_shift;
+        case SDLK_LCTRL: return Key::left_ctrl;
+        case SDLK_RCTRL: return Key::right_ctrl;
+        case SDLK_LALT: return Key::left_alt;
+        case SDLK_RALT: return Key::right_alt;
+        default: return Key::none;
+    }
+}
+
+SdlInput::SdlInput() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) {
+            open_controller(i);
+            break;
+        }
+}
+
+SdlInput::~SdlInput() {
+    if (controller_) SDL_GameControllerClose(controller_);
+}
+
+void SdlInput::open_controller(int device_index) {
+    if (controller_) return;
+    controller_ = SDL_GameControllerOpen(device_index);
+    if (controller_) engine::Log::info(std::string("gamepad: ") + SDL_GameControllerName(controller_));
+}
+
+namespace {
+float stick(SDL_GameController* c, SDL_GameControllerAxis axis) {
+    return std::clamp(SDL_GameControllerGetAxis(c, axis) / 32767.0f, -1.0f, 1.0f);
+}
+}  // namespace
+
+void SdlInput::update_gamepad_axes(engine::Input& input) {
+    if (!controller_) return;
+    // Triggers drive and reverse like pedals; the left stick does both too.
+    const float pedals = stick(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) -
+                         stick(controller_, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    const float stick_y = -stick(controller_, SDL_CONTROLLER_AXIS_LEFTY);
+    input.set_gamepad_axis("Vertical", std::abs(pedals) > std::abs(stick_y) ? pedals : stick_y);
+    input.set_gamepad_axis("Horizontal", stick(controller_, SDL_CONTROLLER_AXIS_LEFTX));
+    input.set_gamepad_axis("Jump", SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A) ? 1.0f : 0.0f);
+}
+
+bool SdlInput::handle(const SDL_Event& e, engine::Input& input, int w, int h) {
+    auto screen_point = [h](float x, float y) { return engine::Vec2(x, static_cast<float>(h) - y); };
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) return true;
+            const Key k = key_from_sdl(e.key.keysym.sym);
+            if (k != Key::none) input.set_key(k, e.type == SDL_KEYDOWN);
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+            input.set_mouse_position(screen_point(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+            input.set_mouse_position(screen_point(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            input.set_mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const engine::Vec2 p = screen_point(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+            const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+            if (e.type == SDL_FINGERDOWN) input.touch_down(id, p);
+            else if (e.type == SDL_FINGERMOTION) input.touch_move(id, p);
+            else input.touch_up(id, p);
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            open_controller(e.cdevice.which);
+            return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
+                SDL_GameControllerClose(controller_);
+                controller_ = nullptr;
+                for (const char* axis : {"Vertical", "Horizontal", "Jump"}) input.set_gamepad_axis(axis, 0);
+            }
+            return true;
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
+                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                    input.set_key(Key::escape, down);  // pause, like a phone's back key
+            }
+            update_gamepad_axes(input);
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.release_all();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,30 @@
+#pragma once
+// Turns SDL's events into this frame's engine input: keys, mouse, touches
+// (with y flipped so screen points count from the bottom-left) and a gamepad
+// mapped onto the "Vertical", "Horizontal" and "Jump" axes.
+#include <SDL.h>
+
+#include "platform/core/input.h"
+
+namespace app {
+
+class SdlInput {
+public:
+    SdlInput();
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Handles one event; returns false for events it does not use.
+    bool handle(const SDL_Event& e, engine::Input& input, int screen_width, int screen_height);
+
+private:
+    void open_controller(int device_index);
+    void update_gamepad_axes(engine::Input& input);
+    SDL_GameController* controller_ = nullptr;
+    bool touch_active_ = false;  // SDL also reports touches as mouse events; ignore those
+};
+
+engine::Key key_from_sdl(SDL_Keycode key);
+
+}  // namespace app

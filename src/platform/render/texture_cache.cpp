@@ -1,0 +1,91 @@
+#include "platform/render/texture_cache.h"
+
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "tools/art/textures.h"
+
+namespace engine {
+
+namespace {
+// Sprites and icons are drawn once across a quad; repeating them would bleed
+// the opposite edge into the border under bilinear filtering.
+bool is_sprite(std::string_view name) {
+    return name.starts_with("icon_") || name.starts_with("siren") || name == "life_box" || name == "particle";
+}
+
+art::Image solid(art::Rgba8 c) { return art::Image(4, 4, c); }
+}  // namespace
+
+std::unique_ptr<GpuTexture> TextureCache::make(std::string_view name) {
+    TextureOptions options;
+    options.repeat = !is_sprite(name);
+    if (std::optional<art::Image> generated = art::generate_texture(name)) {
+        auto tex = std::make_unique<GpuTexture>();
+        tex->upload(*generated, options);
+        return tex;
+    }
+    std::filesystem::path path{std::string(name)};
+    if (path.is_relative() && !folder_.empty()) path = std::filesystem::path(folder_) / path;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        art::Image image;
+        std::string error;
+        if (art::Image::load(path.string(), image, error)) {
+            auto tex = std::make_unique<GpuTexture>();
+            tex->upload(image, options);
+            return tex;
+        }
+        Log::warning("texture '" + std::string(name) + "': " + error + "; drawing it magenta");
+        return nullptr;
+    }
+    Log::warning("texture '" + std::string(name) + "' is neither generated nor a file (looked for " + path.string() +
+                 "); drawing it magenta");
+    return nullptr;
+}
+
+const GpuTexture& TextureCache::get(std::string_view name) {
+    if (name.empty()) return white();
+    auto it = by_name_.find(name);
+    if (it == by_name_.end()) it = by_name_.emplace(std::string(name), make(name)).first;
+    return it->second ? *it->second : missing();
+}
+
+const GpuTexture& TextureCache::get(const art::Image* image) {
+    if (!image) return white();
+    auto it = by_image_.find(image);
+    if (it != by_image_.end()) return *it->second;
+    if (image->empty() || image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4) {
+        Log::warning("texture from picture " + std::to_string(image->width) + "x" + std::to_string(image->height) +
+                     " has the wrong number of bytes; drawing it magenta");
+        return missing();
+    }
+    auto tex = std::make_unique<GpuTexture>();
+    tex->upload(*image, TextureOptions{.repeat = true, .mipmaps = true, .smooth = true});
+    return *by_image_.emplace(image, std::move(tex)).first->second;
+}
+
+void TextureCache::refresh(const art::Image* image) {
+    auto it = by_image_.find(image);
+    if (it != by_image_.end() && image && !image->empty()) it->second->update(*image);
+}
+
+void TextureCache::forget(const art::Image* image) { by_image_.erase(image); }
+
+const GpuTexture& TextureCache::white() {
+    if (!white_) {
+        white_ = std::make_unique<GpuTexture>();
+        white_->upload(solid({255, 255, 255, 255}), TextureOptions{.repeat = true, .mipmaps = false, .smooth = false});
+    }
+    return *white_;
+}
+
+const GpuTexture& TextureCache::missing() {
+    if (!missing_) {
+        missing_ = std::make_unique<GpuTexture>();
+        missing_->upload(solid({255, 0, 255, 255}), TextureOptions{.repeat = true, .mipmaps = false, .smooth = false});
+    }
+    return *missing_;
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// The game window and its OpenGL 3.3 core context. Events are pumped
+// elsewhere; this only opens, presents and closes.
+#include <memory>
+#include <string>
+
+#include <SDL2/SDL.h>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Snow Plow";
+    int width = 1280;   // pixels, 64..16384
+    int height = 720;   // pixels, 64..16384
+    bool fullscreen = false;  // desktop-sized borderless fullscreen
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;  // for tests and off-screen captures
+};
+
+class Window {
+public:
+    // nullptr and a reason in `error` when there is no display or no GL 3.3.
+    static std::unique_ptr<Window> create(const WindowOptions& options, std::string& error);
+    ~Window();
+
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* sdl_window() const { return window_; }
+    SDL_GLContext gl_context() const { return context_; }
+    // Framebuffer pixels, which differ from the window size on high-DPI screens.
+    glm::ivec2 drawable_size() const;
+    void make_current();
+    void swap();
+    void set_fullscreen(bool on);
+    void set_title(const std::string& title);
+    // Destroys the context and window; safe to call twice.
+    void close();
+    bool is_open() const { return window_ != nullptr; }
+
+private:
+    Window() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// The game's textures, drawn by code: ground surfaces (tileable), HUD icons
+// (white on transparent, tinted at draw time) and a few sprites. Every
+// generator is seeded, so a name always gives the same bytes.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tools/art/image.h"
+
+namespace art {
+
+// Surfaces, 256x256, tile in both directions.
+Image snow_texture();
+Image packed_snow_texture();    // ruts run along v (down the image)
+Image road_texture();           // bare asphalt
+Image asphalt_lanes_texture();  // asphalt with edge lines and a dashed centre line along v
+Image grass_texture();
+Image brick_texture();
+Image wood_texture();
+Image metal_texture();  // brushed bare metal
+Image paint_texture();  // near-white painted panel, tinted by the material colour
+
+// HUD pictograms, 128x128, white strokes on transparent.
+enum class Icon {
+    accelerator, brake, handbrake, steer_left, steer_right, horn, camera, pause,
+    play, home, restart, next, lock, back, star
+};
+Image icon_image(Icon icon);
+
+Image siren_sprite(bool lit);  // 256x128 light bar, red/blue when lit, grey when off
+Image life_box_sprite();       // 256x96 card with a heart and a bar
+Image particle_sprite();       // 64x64 soft white dot
+
+// Lookup by name ("snow", "icon_pause", "siren-on", ...); nullopt if unknown.
+std::optional<Image> generate_texture(std::string_view name);
+const std::vector<std::string_view>& texture_names();
+
+}  // namespace art
