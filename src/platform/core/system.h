@@ -15,6 +15,9 @@ public:
 
     // Lower runs first in each phase.
     virtual int order() const { return 0; }
+    // Once per frame after this frame's input is in, before the fixed steps
+    // (pointer events reach buttons here).
+    virtual void begin_frame() {}
     // Once per fixed step, after every behaviour's fixed_update().
     virtual void fixed_step(float dt) { (void)dt; }
     // Once per frame after late_update() (animation, particles, sound).

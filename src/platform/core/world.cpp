@@ -294,6 +294,7 @@ void World::frame(float frame_seconds, const std::function<void(Input&)>& feed_i
 
     input_.begin_frame(static_cast<float>(time_.real_time));
     if (feed_input) feed_input(input_);
+    for (auto& s : systems_) s->begin_frame();
 
     run_fixed_steps();
     run_updates();
