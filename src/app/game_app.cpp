@@ -10,6 +10,10 @@
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/render/graphics.h"
+#include "platform/render/screenshot.h"
+#include "platform/render/window.h"
+#include "app/sdl_input.h"
 
 namespace app {
 
@@ -18,6 +22,8 @@ namespace fs = std::filesystem;
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
+    engine::Graphics::uninstall();
+    if (window_) window_->close();
     if (log_sink_) engine::Log::remove_sink(log_sink_);
 }
 
@@ -118,20 +124,96 @@ void GameApp::shutdown() {
     world_.settings().save();
 }
 
-int GameApp::run_headless() {
-    if (!start(options_.scene)) return 2;
-    frame_wall_seconds_.reserve(options_.frames ? static_cast<size_t>(*options_.frames) : 4096);
-    while (!finished()) step();
+int GameApp::finish(int rc) {
     shutdown();
     if (options_.stats) print_stats();
-    if (autoplay_result) {
+    if (rc == 0 && autoplay_result) {
         if (auto r = autoplay_result()) return *r;
         return 1;  // time ran out before the level was decided
     }
-    return 0;
+    return rc;
 }
 
-int GameApp::run() { return run_headless(); }
+int GameApp::run_headless() {
+    if (!options_.screenshot.empty()) {
+        std::fprintf(stderr, "snowplow: --screenshot needs a display (try xvfb-run)\n");
+        return 2;
+    }
+    if (!start(options_.scene)) return 2;
+    frame_wall_seconds_.reserve(options_.frames ? static_cast<size_t>(*options_.frames) : 4096);
+    while (!finished()) step();
+    return finish(0);
+}
+
+bool GameApp::open_window() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string error;
+    if ((display && *display) || (wayland && *wayland)) {
+        engine::WindowOptions wo;
+        wo.title = "Snow Plow";
+        wo.width = options_.window_width;
+        wo.height = options_.window_height;
+        wo.fullscreen = options_.fullscreen;
+        // A screenshot run draws at a fixed frame time, as fast as it can.
+        wo.vsync = options_.screenshot.empty();
+        window_ = engine::Window::create(wo, error);
+        if (window_ && !engine::Graphics::install(*window_, error)) window_.reset();
+    } else {
+        error = "no display found";
+    }
+    if (!window_) {
+        std::fprintf(stderr, "snowplow: %s: running headless\n", error.c_str());
+        return false;
+    }
+    world_.device().set_url_opener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    return true;
+}
+
+int GameApp::run_windowed() {
+    if (!start(options_.scene)) return 2;
+    SdlInput sdl_input;
+    auto last = std::chrono::steady_clock::now();
+    const bool capture = !options_.screenshot.empty();
+    const long capture_frame = std::lround(options_.screenshot_at * options_.fps);
+    while (!finished()) {
+        const auto now = std::chrono::steady_clock::now();
+        // A fixed step for captures (same picture every time); real time otherwise,
+        // capped so a stall does not fling the vehicles.
+        const float dt = capture ? frame_seconds()
+                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
+        last = now;
+        const glm::ivec2 size = window_->drawable_size();
+        world_.screen() = {size.x, size.y};
+        engine::Graphics::current()->begin_frame();
+        world_.frame(dt, [&](engine::Input& input) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) world_.device().quit();
+                else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11)
+                    window_->set_fullscreen(!(SDL_GetWindowFlags(window_->sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+                sdl_input.handle(e, input, size.x, size.y);
+            }
+        });
+        frame_wall_seconds_.push_back(std::chrono::duration<float>(std::chrono::steady_clock::now() - now).count());
+        if (capture && world_.time().frame_count > capture_frame) {
+            std::string error;
+            if (!engine::save_screenshot(options_.screenshot, size, error)) {
+                std::fprintf(stderr, "snowplow: %s\n", error.c_str());
+                return finish(1);
+            }
+            std::printf("screenshot: %s at %.2f s\n", options_.screenshot.c_str(), world_.time().unscaled_time);
+            return finish(0);
+        }
+        window_->swap();
+    }
+    return finish(0);
+}
+
+int GameApp::run() {
+    if (!options_.headless && open_window()) return run_windowed();
+    return run_headless();
+}
 
 void GameApp::print_stats() const {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();

@@ -12,6 +12,10 @@
 #include "platform/core/input.h"
 #include "platform/core/world.h"
 
+namespace engine {
+class Window;
+}
+
 namespace app {
 
 class GameApp {
@@ -48,6 +52,10 @@ private:
     bool frame_limit_reached() const;
     void print_stats() const;
     int run_headless();
+    // Opens the window; false (and one message) when there is no display.
+    bool open_window();
+    int run_windowed();
+    int finish(int rc);
 
     Options options_;
     engine::World world_;
@@ -63,6 +71,7 @@ private:
     std::vector<float> frame_wall_seconds_;
     std::chrono::steady_clock::time_point started_;
     bool shut_down_ = false;
+    std::unique_ptr<engine::Window> window_;
 };
 
 // Loads every scene of every game under the content root; prints every error.

@@ -1,5 +1,7 @@
 #include "platform/render/graphics.h"
 
+#include <epoxy/gl.h>
+
 namespace engine {
 namespace {
 std::unique_ptr<Graphics>& installed() {
@@ -18,6 +20,14 @@ bool Graphics::install(Window& window, std::string& error) {
     if (!g->ui_) return false;
     installed() = std::move(g);
     return true;
+}
+
+void Graphics::begin_frame() {
+    const glm::ivec2 size = window_.drawable_size();
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.08f, 0.09f, 0.11f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Graphics::uninstall() {

@@ -22,6 +22,9 @@ public:
     // Destroys them while the window's context still exists.
     static void uninstall();
 
+    // Clears the whole frame, so a scene without cameras still shows a clean screen.
+    void begin_frame();
+
     Window& window() { return window_; }
     Renderer& renderer() { return *renderer_; }
     UiBatch& ui() { return *ui_; }
