@@ -1,0 +1,47 @@
+#include "game/state/scene_helpers.h"
+
+#include <set>
+
+#include "platform/core/field_access.h"
+#include "platform/core/log.h"
+#include "platform/core/probes.h"
+#include "platform/core/world.h"
+
+namespace scene_helpers {
+
+engine::GameObject* find_named(engine::World& world, std::string_view object_name, const engine::Component& who) {
+    if (engine::GameObject* o = world.find(object_name)) return o;
+    static std::set<std::pair<std::string, std::string>> told;
+    const std::string whom = std::string(who.class_name()) + " on '" + who.game_object().path() + "'";
+    if (told.emplace(whom, std::string(object_name)).second)
+        engine::Log::warning(whom + ": no object named '" + std::string(object_name) + "' in this scene");
+    return nullptr;
+}
+
+void play_named_sound(engine::World& world, std::string_view object_name, const engine::Component* who) {
+    engine::GameObject* o = who ? find_named(world, object_name, *who) : world.find(object_name);
+    if (o) play_sound(*o);
+}
+
+void play_sound(engine::GameObject& object) { object.world().send_message(object, "Play"); }
+
+namespace {
+engine::Component* text_widget(engine::GameObject& object) {
+    for (auto& c : object.components())
+        if (dynamic_cast<engine::TextDisplay*>(c.get())) return c.get();
+    return nullptr;
+}
+}  // namespace
+
+bool set_text(engine::GameObject& object, const std::string& text) {
+    engine::Component* widget = text_widget(object);
+    std::string why;
+    return widget && engine::write_field_text(*widget, "text", text, why);
+}
+
+std::string text_of(engine::GameObject& object) {
+    engine::Component* widget = text_widget(object);
+    return widget ? dynamic_cast<engine::TextDisplay*>(widget)->displayed_text() : std::string();
+}
+
+}  // namespace scene_helpers

@@ -1,0 +1,26 @@
+#pragma once
+// Small things many behaviours do with scene objects: play the sound of a
+// named sound object, set the text a widget shows, switch a list of objects.
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Component;
+class GameObject;
+class World;
+}
+
+namespace scene_helpers {
+
+// Plays the audio source of the active object with that name ("Button",
+// "Level_complete", ...). A missing object plays nothing; `who` logs that once.
+void play_named_sound(engine::World& world, std::string_view object_name, const engine::Component* who = nullptr);
+// The active object of that name, or null with one log line from `who`.
+engine::GameObject* find_named(engine::World& world, std::string_view object_name, const engine::Component& who);
+// Plays the audio source on this object.
+void play_sound(engine::GameObject& object);
+// Sets the text of the text widget on this object; false when it has none.
+bool set_text(engine::GameObject& object, const std::string& text);
+std::string text_of(engine::GameObject& object);
+
+}  // namespace scene_helpers
