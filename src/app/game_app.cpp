@@ -10,7 +10,9 @@
 #include "platform/core/content.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/audio/audio_system.h"
 #include "platform/render/graphics.h"
+#include "platform/ui/ui_system.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
 #include "app/sdl_input.h"
@@ -84,6 +86,8 @@ bool GameApp::init(std::string& error) {
 }
 
 bool GameApp::start(const std::string& scene) {
+    // The GUI pass runs even in scenes without a canvas.
+    world_.system<engine::UiSystem>();
     engine::Content* content = world_.scenes().content();
     const std::string name = scene.empty() ? content->build_scenes().front() : scene;
     if (content->build_index(name) < 0) {
@@ -211,7 +215,9 @@ int GameApp::run_windowed() {
 }
 
 int GameApp::run() {
-    if (!options_.headless && open_window()) return run_windowed();
+    const bool windowed = !options_.headless && open_window();
+    engine::AudioSystem::set_use_device(windowed);
+    if (windowed) return run_windowed();
     return run_headless();
 }
 

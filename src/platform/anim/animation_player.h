@@ -20,6 +20,7 @@ public:
     // Replaces a clip of the same name.
     void add_clip(AnimationClip clip);
     const AnimationClip* clip(std::string_view name) const;
+    const std::vector<AnimationClip>& clips() const { return clips_; }  // in the order added
     float length(std::string_view name) const;  // 0 for an unknown clip
 
     // Starts `name` from its start, or from its end when speed is negative.

@@ -323,6 +323,17 @@ AnimatorStateChange AnimatorController::enter(const AnimatorTransition& t) {
     return change;
 }
 
+std::optional<AnimatorStateChange> AnimatorController::play(std::string_view state) {
+    const int index = state_index(state);
+    if (index < 0) return std::nullopt;
+    AnimatorStateChange change{current_state(), std::string(state), {}, 1};
+    current_ = index;
+    state_time_ = 0;
+    change.clip = states_[static_cast<size_t>(current_)].clip;
+    change.speed = states_[static_cast<size_t>(current_)].speed;
+    return change;
+}
+
 std::optional<AnimatorStateChange> AnimatorController::update(float dt) {
     if (states_.empty()) return std::nullopt;
     if (current_ < 0) {

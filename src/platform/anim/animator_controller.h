@@ -92,6 +92,9 @@ public:
     // transition. Any-state transitions are tried first, each in the order
     // given, and never re-enter the current state.
     std::optional<AnimatorStateChange> update(float dt);
+    // Goes straight to `state`, from its start even when it is the current
+    // one; nothing for an unknown state.
+    std::optional<AnimatorStateChange> play(std::string_view state);
 
     const std::string& current_state() const;  // "" before the first update
     float state_time() const { return state_time_; }  // seconds of clip played in the current state

@@ -25,6 +25,9 @@ struct VoiceParams {
     bool spatial = false;  // attenuated by distance from the listener, else heard as-is
     Vec3 position{};       // world space, metres; spatial voices only
     bool muted = false;    // silent but keeps time
+    bool paused = false;   // holds its place (and counts as playing) until unpaused
+    float min_distance = 5;    // metres heard at full volume; spatial voices only
+    float max_distance = 120;  // metres beyond which a spatial voice gets no quieter
 };
 
 class AudioBackend {

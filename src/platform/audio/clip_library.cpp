@@ -46,13 +46,16 @@ std::optional<SoundClip> ClipLibrary::load(const std::string& name, std::string&
     return clip;
 }
 
-const SoundClip& ClipLibrary::get(std::string_view name) {
+const SoundClip& ClipLibrary::get(std::string_view name, std::string_view user) {
     const std::string key(name);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     std::string problem;
     std::optional<SoundClip> clip = load(key, problem);
     if (!clip) {
-        if (warned_.insert(key).second) Log::warning("sound '" + key + "': " + problem + "; playing silence");
+        if (warned_.insert(key).second) {
+            const std::string by = user.empty() ? std::string() : " (" + std::string(user) + ")";
+            Log::warning("sound '" + key + "'" + by + ": " + problem + "; playing silence");
+        }
         stand_ins_.insert(key);
         clip = silent_stand_in(key);
     }

@@ -19,8 +19,9 @@ public:
     explicit ClipLibrary(std::string sound_folder = {});
 
     // Never fails: a clip that cannot be found or read is replaced by a short
-    // silence, with one warning naming it. The reference stays valid until clear().
-    const SoundClip& get(std::string_view name);
+    // silence, with one warning naming it (and `user`, who asked, when given).
+    // The reference stays valid until clear().
+    const SoundClip& get(std::string_view name, std::string_view user = {});
     // True when get(name) gave the silent stand-in.
     bool is_stand_in(std::string_view name) const;
     // Forgets cached clips so files are read again (warnings are not repeated).

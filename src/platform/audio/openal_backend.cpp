@@ -9,8 +9,6 @@ namespace engine {
 namespace {
 
 constexpr int kSourcePool = 32;              // voices heard at once; OpenAL Soft mixes up to 256
-constexpr float kReferenceDistance = 5.0f;   // metres heard at full volume
-constexpr float kMaxDistance = 120.0f;       // metres after which a voice gets no quieter
 constexpr float kRolloff = 1.0f;             // 1 = inverse distance, higher fades faster
 
 // The game is left-handed (z forward) and OpenAL right-handed (-z forward).
@@ -150,8 +148,9 @@ void OpenAlBackend::apply(ALuint source, const VoiceParams& p) const {
     // A non-spatial voice sits on the listener, so it is never attenuated or panned.
     alSourcei(source, AL_SOURCE_RELATIVE, p.spatial ? AL_FALSE : AL_TRUE);
     alSourcefv(source, AL_POSITION, pos);
-    alSourcef(source, AL_REFERENCE_DISTANCE, kReferenceDistance);
-    alSourcef(source, AL_MAX_DISTANCE, kMaxDistance);
+    const float near = std::max(p.min_distance, 0.01f);
+    alSourcef(source, AL_REFERENCE_DISTANCE, near);
+    alSourcef(source, AL_MAX_DISTANCE, std::max(p.max_distance, near));
     alSourcef(source, AL_ROLLOFF_FACTOR, p.spatial ? kRolloff : 0.0f);
 }
 
@@ -165,11 +164,12 @@ VoiceId OpenAlBackend::play(int clip, const VoiceParams& params) {
     if (!take_source(source, c.name)) return kNoVoice;
     alSourcei(source, AL_BUFFER, static_cast<ALint>(c.buffer));
     apply(source, params);
-    if (!paused_) alSourcePlay(source);
+    const bool start_now = !paused_ && !params.paused;
+    if (start_now) alSourcePlay(source);
     check_errors("starting a voice");
     const VoiceId id = next_voice_++;
     if (next_voice_ == kNoVoice) next_voice_ = 1;
-    voices_[id] = Voice{source, params.loop, play_count_++, paused_};
+    voices_[id] = Voice{source, params.loop, play_count_++, !start_now, params.paused};
     return id;
 }
 
@@ -182,7 +182,22 @@ void OpenAlBackend::update_voice(VoiceId voice, const VoiceParams& params) {
     if (it == voices_.end()) return;
     it->second.loop = params.loop;
     apply(it->second.source, params);
+    hold(it->second, params.paused);
     check_errors("updating a voice");
+}
+
+void OpenAlBackend::hold(Voice& v, bool held) {
+    if (v.held == held) return;
+    v.held = held;
+    if (held) {
+        if (state(v.source) == AL_PLAYING) alSourcePause(v.source);
+        return;
+    }
+    if (paused_) return;  // pause_all(false) starts it
+    if (v.waiting || state(v.source) == AL_PAUSED) {
+        alSourcePlay(v.source);
+        v.waiting = false;
+    }
 }
 
 bool OpenAlBackend::is_playing(VoiceId voice) const {
@@ -234,7 +249,7 @@ void OpenAlBackend::pause_all(bool paused) {
     for (auto& [id, v] : voices_) {
         if (paused) {
             if (state(v.source) == AL_PLAYING) alSourcePause(v.source);
-        } else if (v.waiting || state(v.source) == AL_PAUSED) {
+        } else if (!v.held && (v.waiting || state(v.source) == AL_PAUSED)) {
             alSourcePlay(v.source);
             v.waiting = false;
         }

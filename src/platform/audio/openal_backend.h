@@ -46,12 +46,14 @@ private:
         bool loop;
         uint64_t started;  // play order, to find the oldest
         bool waiting;      // started while paused, not yet handed to OpenAL
+        bool held;         // paused on its own (VoiceParams::paused)
     };
 
     OpenAlBackend(ALCdevice* device, ALCcontext* context);
     bool take_source(ALuint& source, const std::string& clip_name);
     void release(std::unordered_map<VoiceId, Voice>::iterator it);
     void apply(ALuint source, const VoiceParams& params) const;
+    void hold(Voice& v, bool held);
     ALint state(ALuint source) const;
     void check_errors(const char* doing);
 

@@ -47,6 +47,7 @@ float SilentBackend::voice_time(VoiceId voice) const {
 void SilentBackend::set_listener(Vec3, Quat, bool enabled) { listener_enabled_ = enabled; }
 
 bool SilentBackend::advance(Voice& v, float dt) const {
+    if (v.params.paused) return true;
     const float length = clips_[static_cast<size_t>(v.clip)].length;
     v.time += dt * clamp_pitch(v.params.pitch);
     if (v.params.loop) {

@@ -294,7 +294,7 @@ void World::frame(float frame_seconds, const std::function<void(Input&)>& feed_i
 
     input_.begin_frame(static_cast<float>(time_.real_time));
     if (feed_input) feed_input(input_);
-    for (auto& s : systems_) s->begin_frame();
+    for (System* s : systems_pass()) s->begin_frame();
 
     run_fixed_steps();
     run_updates();
@@ -318,7 +318,7 @@ void World::run_fixed_steps() {
         for (Behaviour* b : pass_)
             if (b && !b->skipped_hooks().fixed_update && b->is_active_and_enabled())
                 guarded(*b, "fixed_update", [&] { b->fixed_update(); });
-        for (auto& s : systems_) s->fixed_step(static_cast<float>(step));
+        for (System* s : systems_pass()) s->fixed_step(static_cast<float>(step));
     }
     if (steps == time_.max_fixed_steps) fixed_accumulator_ = std::min(fixed_accumulator_, step);
     time_.delta_time = frame_dt;
@@ -347,18 +347,26 @@ void World::run_late_updates() {
             guarded(*b, "late_update", [&] { b->late_update(); });
 }
 
+// A system made during a pass (first used by a component another system woke)
+// joins from the next pass on.
+const std::vector<System*>& World::systems_pass() {
+    system_pass_.clear();
+    for (auto& s : systems_) system_pass_.push_back(s.get());
+    return system_pass_;
+}
+
 void World::run_systems_frame_update() {
-    for (auto& s : systems_) s->frame_update(time_.delta_time);
+    for (System* s : systems_pass()) s->frame_update(time_.delta_time);
 }
 
 void World::render() {
-    for (auto& s : systems_) s->render();
+    for (System* s : systems_pass()) s->render();
 }
 
 void World::end_frame() {
     run_delayed_destroys();
     if (has_doomed_) destroy_doomed();
-    for (auto& s : systems_) s->end_frame();
+    for (System* s : systems_pass()) s->end_frame();
     scenes_->carry_out_pending_load();
 }
 

@@ -153,6 +153,7 @@ private:
 
     struct RoutineEntry;
     System& add_system(std::type_index type, std::unique_ptr<System> system);
+    const std::vector<System*>& systems_pass();
     void register_component(Component& c);
     void unregister_component(Component& c);
     void index_name(GameObject& o, bool add);
@@ -205,6 +206,7 @@ private:
     RoutineEntry* running_ = nullptr;
 
     std::vector<std::unique_ptr<System>> systems_;
+    std::vector<System*> system_pass_;  // reused copy for each pass
     std::unordered_map<std::type_index, System*> systems_by_type_;
     std::vector<std::pair<const Component*, std::string>> reported_;  // errors logged once
     bool quit_sent_ = false;

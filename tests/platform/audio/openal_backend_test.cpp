@@ -76,6 +76,20 @@ TEST_F(OpenAlVoices, VoicesStartedWhilePausedWaitForResume) {
     EXPECT_FALSE(audio->is_playing(v));
 }
 
+TEST_F(OpenAlVoices, APausedVoiceStaysPutThroughAGlobalResume) {
+    const int clip = audio->load_clip(tone("long", 5));
+    const VoiceId v = audio->play(clip, {.volume = 0, .paused = true});
+    audio->pause_all(true);
+    audio->pause_all(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    audio->update(0.05f);
+    EXPECT_TRUE(audio->is_playing(v));
+    EXPECT_EQ(audio->voice_time(v), 0.0f);
+    audio->update_voice(v, {.volume = 0});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(audio->voice_time(v), 0.0f);
+}
+
 TEST_F(OpenAlVoices, PoolFullOfLoopsRefusesNewVoices) {
     const int clip = audio->load_clip(tone("long", 5));
     for (size_t i = 0; i < audio->source_count(); ++i) ASSERT_NE(audio->play(clip, {.volume = 0, .loop = true}), kNoVoice);

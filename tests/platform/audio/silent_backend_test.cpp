@@ -100,6 +100,15 @@ TEST_F(SilentVoices, PausedVoicesKeepTheirPlace) {
     EXPECT_FLOAT_EQ(run_until_stopped(v), 0.75f);
 }
 
+TEST_F(SilentVoices, APausedVoiceHoldsItsPlaceUntilUnpaused) {
+    const VoiceId v = audio.play(one_second, {.paused = true});
+    audio.update(5);
+    EXPECT_TRUE(audio.is_playing(v));
+    EXPECT_EQ(audio.voice_time(v), 0.0f);
+    audio.update_voice(v, {});
+    EXPECT_FLOAT_EQ(run_until_stopped(v), 1.0f);
+}
+
 TEST_F(SilentVoices, MutedVoiceStillKeepsTime) {
     const VoiceId v = audio.play(one_second, {.muted = true});
     EXPECT_FLOAT_EQ(run_until_stopped(v), 1.0f);

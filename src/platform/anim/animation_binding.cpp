@@ -1,0 +1,92 @@
+#include "platform/anim/animation_binding.h"
+
+#include "platform/core/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/world.h"
+
+namespace engine {
+namespace {
+
+Value event_value(const EventArgument& argument) {
+    if (auto s = std::get_if<std::string>(&argument)) return *s;
+    if (auto f = std::get_if<float>(&argument)) return *f;
+    if (auto i = std::get_if<int>(&argument)) return *i;
+    return {};
+}
+
+}  // namespace
+
+AnimationBinding::AnimationBinding(Component& owner)
+    : owner_(owner),
+      apply_([this](const std::string& path, AnimProperty property, const AnimValue& value) {
+          apply(path, property, value);
+      }),
+      send_([this](const AnimationEvent& event) { send(event); }) {}
+
+void AnimationBinding::warn(const std::string& problem) const {
+    Log::warning(std::string(owner_.class_name()) + " on '" + owner_.game_object().path() + "': " + problem);
+}
+
+bool AnimationBinding::first_time(std::string_view kind, std::string_view key) {
+    for (const Warned& w : warned_)
+        if (w.kind == kind && w.key == key) return false;
+    warned_.push_back({std::string(kind), std::string(key)});
+    return true;
+}
+
+std::filesystem::path AnimationBinding::resolve(const std::string& file) const {
+    const std::filesystem::path path(file);
+    const Content* content = owner_.world().scenes().content();
+    return content && path.is_relative() ? content->dir() / path : path;
+}
+
+bool AnimationBinding::read_file(const std::string& file, const char* what, std::string& text) const {
+    const std::filesystem::path path = resolve(file);
+    if (read_text_file(path, text)) return true;
+    warn(std::string("cannot read ") + what + " file '" + file + "' (" + path.string() + ")");
+    return false;
+}
+
+bool AnimationBinding::load_clip_files(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        std::string text;
+        if (!read_file(file, "clip", text)) return false;
+        std::string error;
+        std::optional<AnimationClip> clip = AnimationClip::parse(text, &error);
+        if (!clip) {
+            warn("clip file '" + file + "': " + error);
+            return false;
+        }
+        player_.add_clip(std::move(*clip));
+    }
+    return true;
+}
+
+void AnimationBinding::advance(float dt) { player_.advance(dt, apply_, send_); }
+
+void AnimationBinding::apply(const std::string& path, AnimProperty property, const AnimValue& value) {
+    GameObject* target = owner_.game_object().find_child(path);
+    if (!target) {
+        if (first_time("path", path)) warn("animates '" + path + "', which is not below this object");
+        return;
+    }
+    Transform& t = target->transform();
+    switch (property) {
+        case AnimProperty::local_position: t.set_local_position(std::get<Vec3>(value)); break;
+        case AnimProperty::local_euler: t.set_local_euler_angles(std::get<Vec3>(value)); break;
+        case AnimProperty::local_scale: t.set_local_scale(std::get<Vec3>(value)); break;
+        case AnimProperty::active: target->set_active(std::get<bool>(value)); break;
+    }
+}
+
+void AnimationBinding::send(const AnimationEvent& event) {
+    GameObject& object = owner_.game_object();
+    if (object.world().send_message(object, event.method, event_value(event.argument)) == 0 &&
+        first_time("event", event.method)) {
+        warn("no component here has the method '" + event.method + "' that an animation event calls");
+    }
+}
+
+}  // namespace engine
