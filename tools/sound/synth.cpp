@@ -344,20 +344,21 @@ struct Generator {
     const char* name;
     SoundClip (*make)();
     bool loops;
+    double seconds;  // the length each generator makes
 };
 
 const Generator kGenerators[] = {
-    {"engine", engine_clip, true},
-    {"plow", plow_clip, true},
-    {"horn", horn_clip, false},
-    {"siren", siren_clip, true},
-    {"click", click_clip, false},
-    {"level_complete", level_complete_clip, false},
-    {"level_fail", level_fail_clip, false},
-    {"coin", coin_clip, false},
-    {"water", water_clip, true},
-    {"music", music_clip, true},
-    {"spray", spray_clip, false},
+    {"engine", engine_clip, true, 1.0},
+    {"plow", plow_clip, true, 2.0},
+    {"horn", horn_clip, false, 0.6},
+    {"siren", siren_clip, true, 2.0},
+    {"click", click_clip, false, 0.04},
+    {"level_complete", level_complete_clip, false, 1.5},
+    {"level_fail", level_fail_clip, false, 1.5},
+    {"coin", coin_clip, false, 0.3},
+    {"water", water_clip, true, 2.0},
+    {"music", music_clip, true, 16.0},
+    {"spray", spray_clip, false, 0.5},
 };
 
 const Generator* find_generator(std::string_view name) {
@@ -371,7 +372,24 @@ const Generator* find_generator(std::string_view name) {
 
 float SoundClip::length_seconds() const {
     if (sample_rate <= 0) return 0;
-    return static_cast<float>(samples.size()) / static_cast<float>(sample_rate);
+    const size_t n = samples.empty() ? frames : samples.size();
+    return static_cast<float>(n) / static_cast<float>(sample_rate);
+}
+
+std::optional<float> clip_length(std::string_view name) {
+    const Generator* g = find_generator(name);
+    if (!g) return std::nullopt;
+    return static_cast<float>(samples_for(g->seconds)) / static_cast<float>(kRate);
+}
+
+std::optional<SoundClip> timing_clip(std::string_view name) {
+    const Generator* g = find_generator(name);
+    if (!g) return std::nullopt;
+    SoundClip clip;
+    clip.name = g->name;
+    clip.sample_rate = static_cast<int>(kRate);
+    clip.frames = static_cast<size_t>(samples_for(g->seconds));
+    return clip;
 }
 
 std::optional<SoundClip> generate_clip(std::string_view name) {

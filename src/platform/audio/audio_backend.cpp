@@ -28,6 +28,8 @@ uint64_t clip_fingerprint(const SoundClip& clip) {
     };
     mix(static_cast<uint64_t>(clip.sample_rate));
     mix(clip.samples.size());
+    mix(clip.frames);
+    for (char c : clip.name) mix(static_cast<unsigned char>(c));
     for (int16_t s : clip.samples) mix(static_cast<uint16_t>(s));
     return h;
 }

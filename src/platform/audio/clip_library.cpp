@@ -35,7 +35,7 @@ ClipLibrary::ClipLibrary(std::string sound_folder) : folder_(std::move(sound_fol
 
 std::optional<SoundClip> ClipLibrary::load(const std::string& name, std::string& problem) const {
     if (!is_wav_path(name)) {
-        std::optional<SoundClip> clip = sound::generate_clip(name);
+        std::optional<SoundClip> clip = timing_only_ ? sound::timing_clip(name) : sound::generate_clip(name);
         if (!clip) problem = "no such generated clip, and not a .wav file";
         return clip;
     }

@@ -24,6 +24,9 @@ public:
     const SoundClip& get(std::string_view name, std::string_view user = {});
     // True when get(name) gave the silent stand-in.
     bool is_stand_in(std::string_view name) const;
+    // Generated clips come as timing-only clips (their length, no samples):
+    // what a silent run needs, without the cost of making the sound.
+    void set_timing_only(bool on) { timing_only_ = on; }
     // Forgets cached clips so files are read again (warnings are not repeated).
     void clear();
 
@@ -31,6 +34,7 @@ private:
     std::optional<SoundClip> load(const std::string& name, std::string& problem) const;
 
     std::string folder_;
+    bool timing_only_ = false;
     std::unordered_map<std::string, SoundClip> cache_;  // node-based, so references stay put
     std::unordered_set<std::string> stand_ins_;
     std::unordered_set<std::string> warned_;

@@ -109,3 +109,15 @@ TEST(SoundSynth, LengthOfEmptyOrRatelessClipIsZero) {
     c.sample_rate = 0;
     EXPECT_EQ(c.length_seconds(), 0.0f);
 }
+
+TEST(TimingClips, KnowTheirLengthWithoutSamples) {
+    for (const std::string& name : sound::clip_names()) {
+        const auto full = sound::generate_clip(name);
+        const auto timing = sound::timing_clip(name);
+        ASSERT_TRUE(full && timing) << name;
+        EXPECT_TRUE(timing->timing_only()) << name;
+        EXPECT_EQ(timing->frames, full->samples.size()) << name;
+        EXPECT_FLOAT_EQ(*sound::clip_length(name), full->length_seconds()) << name;
+    }
+    EXPECT_FALSE(sound::timing_clip("nope"));
+}
