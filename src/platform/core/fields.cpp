@@ -2,6 +2,20 @@
 
 #include "platform/core/game_object.h"
 
+namespace engine {
+
+void Fields::field(const char* name, std::vector<Color>& v) {
+    std::vector<float> flat;
+    for (const Color& c : v) flat.insert(flat.end(), {c.r, c.g, c.b, c.a});
+    const std::vector<float> before = flat;
+    field(name, flat);
+    if (flat == before) return;
+    v.clear();
+    for (size_t i = 0; i + 3 < flat.size(); i += 4) v.push_back({flat[i], flat[i + 1], flat[i + 2], flat[i + 3]});
+}
+
+}  // namespace engine
+
 namespace engine::detail {
 
 bool assign_ref_target(Object*& out, GameObject* object, std::string_view component_class,

@@ -58,6 +58,8 @@ public:
     virtual void field(const char* name, std::vector<float>& v) = 0;
     virtual void field(const char* name, std::vector<std::string>& v) = 0;
     virtual void field(const char* name, std::vector<Vec3>& v) = 0;
+    // Visitors that do not know colour lists see them as r g b a quadruples.
+    virtual void field(const char* name, std::vector<Color>& v);
     virtual void ref_field(const char* name, RefSlot& slot) = 0;
     virtual void ref_list(const char* name, size_t count, const std::function<void(size_t)>& resize,
                           const std::function<RefSlot&(size_t)>& at) = 0;

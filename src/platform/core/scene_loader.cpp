@@ -152,6 +152,10 @@ public:
         list(name, v, [](const JsonValue& j, Vec3& out) { return read_vec(j, &out.x, 3); },
              "[x, y, z] points");
     }
+    void field(const char* name, std::vector<Color>& v) override {
+        list(name, v, [](const JsonValue& j, Color& out) { return read_color(j, out); },
+             "colours ([r, g, b, a] or \"#rrggbb\")");
+    }
     void ref_field(const char* name, RefSlot& slot) override {
         if (auto j = take(name)) assign_ref(*j, name, slot);
     }
