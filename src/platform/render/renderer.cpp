@@ -91,6 +91,26 @@ bool same_batch(const auto& a, const auto& b) {
 
 }  // namespace
 
+Color Material::get_color(std::string_view name) const {
+    if (name == "_Color") return color;
+    for (const auto& [key, value] : colors)
+        if (key == name) return value;
+    return name == "_EmissionColor" ? Color{0, 0, 0, 0} : Color{1, 1, 1, 1};
+}
+
+void Material::set_color(std::string_view name, Color c) {
+    if (name == "_Color") {
+        color = c;
+        return;
+    }
+    for (auto& [key, value] : colors)
+        if (key == name) {
+            value = c;  // no key copy: the fade writes this every frame
+            return;
+        }
+    colors.emplace(std::string(name), c);
+}
+
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer());
     if (!r->build(error)) return nullptr;
@@ -181,10 +201,11 @@ void Renderer::collect(const CameraView& camera, std::span<const DrawItem> items
         const Material* material = item.material ? item.material : &default_material_;
         const float depth = -(camera.view * item.model[3]).z;
         const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0;
-        (material->transparent ? transparent_ : opaque_).push_back({mesh, material, depth, i, mirrored});
+        (material->transparent ? transparent_ : opaque_).push_back({mesh, material, depth, i, mirrored, item.sorting_order});
     }
     std::sort(opaque_.begin(), opaque_.end(), [](const Entry& a, const Entry& b) { return entry_less(a, b); });
     std::sort(transparent_.begin(), transparent_.end(), [](const Entry& a, const Entry& b) {
+        if (a.order != b.order) return a.order < b.order;
         if (a.depth != b.depth) return a.depth > b.depth;
         return entry_less(a, b);
     });

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct Material {
     bool unlit = false;
     bool vertex_colors = false;  // multiply by the mesh's per-vertex colours
     bool double_sided = false;   // draw back faces too
+
+    // Colours by the names shaders use: "_Color" is `color`; any other name
+    // lives in `colors` ("_TintColor" reads white and "_EmissionColor" black
+    // while unset, as they draw).
+    Color get_color(std::string_view name) const;
+    void set_color(std::string_view name, Color c);
 };
 
 using MeshId = uint32_t;  // 0 means none
@@ -42,6 +49,7 @@ struct DrawItem {
     const Material* material = nullptr;  // null draws plain white
     Mat4 model{1};
     uint32_t layer = 1;  // one bit, matched against CameraView::culling_mask
+    int sorting_order = 0;  // transparent items: lower draws first, then far to near
 };
 
 enum class ClearMode { color, depth_only, nothing };
@@ -123,6 +131,7 @@ private:
         float depth;    // metres in front of the camera
         uint32_t item;  // index into the items
         bool mirrored;  // negative scale flips the winding
+        int order;      // DrawItem::sorting_order
     };
 
     Renderer() = default;

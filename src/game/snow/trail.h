@@ -1,0 +1,59 @@
+#pragma once
+// A ribbon behind a moving object (the plow's trail): sample points taken as
+// the emitter moves and turns, a strip rebuilt through them every frame with
+// width and colour by age, and a fade through "_TintColor" once emission stops.
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+class Trail : public engine::Behaviour {
+    ENGINE_COMPONENT(Trail)
+public:
+    struct Point {
+        float timeCreated = 0;  // game seconds when made or last moved
+        engine::Vec3 position{0};
+        engine::Quat rotation{1, 0, 0, 0};
+        bool used = false;
+        void update(const engine::Transform& t, float now);
+        float timeAlive(float now) const { return now - timeCreated; }
+    };
+
+    std::string material;               // named material the ribbon's own copy starts from
+    bool emit = true;
+    bool emittingDone = false;
+    float lifeTime = 1;                 // seconds a point lives
+    float lifeTimeRatio = 1;
+    float fadeOutRatio = 0;             // speed of the fade-out
+    std::vector<engine::Color> colors;  // along the ribbon, head to tail
+    std::vector<float> widths;          // metres, head to tail
+    float maxAngle = 2;                 // degrees of turn that force a new point
+    float minVertexDistance = 0.1f;     // metres
+    float maxVertexDistance = 1;        // metres
+    float optimizeAngleInterval = 0.1f;
+    float optimizeDistanceInterval = 0.05f;
+    int optimizeCount = 30;
+    engine::Ref<engine::GameObject> trailObj;
+    std::vector<Point> points;  // index 0 is the head
+    int pointCnt = 0;
+
+    void describe(engine::Fields& f) override;
+    void start() override;
+    void update() override;
+    void insertPoint();
+
+    engine::MeshRenderer* ribbon() const;
+
+private:
+    float now() const;
+    void expire();
+    void take_points();
+    void rebuild_mesh();
+    void fade_out();
+    engine::Color color_at(float ratio) const;
+    float width_at(float ratio) const;
+};

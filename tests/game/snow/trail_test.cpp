@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "game/snow/trail.h"
+#include "platform/render/mesh_renderer.h"
+#include "support/test_world.h"
+
+using engine::Vec3;
+using testing_support::TestWorld;
+
+namespace {
+
+struct TrailWorld {
+    TestWorld w;
+    engine::GameObject* emitter = nullptr;
+    Trail* trail = nullptr;
+    explicit TrailWorld(const char* fields = "") {
+        w.load(std::string(R"({"objects": [{"name": "Blade", "components": [{"class": "Trail")") + fields + "}]}]}");
+        emitter = &w.object("Blade");
+        trail = emitter->get_component<Trail>();
+    }
+    void move_to(Vec3 p) { emitter->transform().set_position(p); }
+    engine::MeshData& mesh() { return trail->ribbon()->mesh(); }
+};
+
+}  // namespace
+
+TEST(Trail, FirstFrameMakesTwoPointsAndADegenerateSegment) {
+    TrailWorld t;
+    t.w.frames(1);
+    EXPECT_EQ(t.trail->pointCnt, 2);
+    ASSERT_TRUE(t.trail->ribbon());
+    EXPECT_TRUE(t.trail->ribbon()->enabled());
+    EXPECT_TRUE(t.trail->ribbon()->world_space);
+    ASSERT_EQ(t.mesh().positions.size(), 4u);
+    EXPECT_EQ(t.mesh().indices.size(), 6u);
+    EXPECT_EQ(t.mesh().positions[0], t.mesh().positions[2]);  // both points at the emitter
+    // With no colours and widths: one metre wide, white at the head.
+    EXPECT_FLOAT_EQ(t.mesh().positions[0].y - t.mesh().positions[1].y, 1.0f);
+    EXPECT_FLOAT_EQ(t.mesh().colors[0].a, 1.0f);
+}
+
+TEST(Trail, PointsFollowMovementAndExpireWhenStill) {
+    TrailWorld t(R"(, "lifeTime": 2, "colors": [[1, 0, 0, 1], [0, 0, 1, 1]])");
+    t.w.frames(1);
+    for (int i = 1; i <= 60; ++i) {
+        t.move_to(Vec3(0, 0, 0.05f * i));  // 3 m/s at 60 fps
+        t.w.frames(1);
+    }
+    const int moving = t.trail->pointCnt;
+    EXPECT_GT(moving, 2);
+    // The tail is older, so bluer; the head red.
+    const auto& colors = t.mesh().colors;
+    EXPECT_GT(colors.front().r, colors.back().r);
+    EXPECT_LT(colors.front().b, colors.back().b);
+    t.w.seconds(2.5);  // standing still: older points die, the head lives on
+    EXPECT_EQ(t.trail->pointCnt, 2);
+}
+
+TEST(Trail, TurningOnTheSpotNeedsSomeDistanceToo) {
+    TrailWorld t;
+    t.w.frames(1);
+    t.emitter->transform().set_euler_angles({0, 30, 0});
+    t.w.frames(1);
+    EXPECT_EQ(t.trail->pointCnt, 2);  // turned past maxAngle, but has not moved
+    t.move_to(Vec3(0.2f, 0, 0));      // beyond minVertexDistance
+    t.w.frames(1);
+    EXPECT_EQ(t.trail->pointCnt, 3);
+}
+
+TEST(Trail, EmissionOffIsFinalAndTheRibbonFadesAway) {
+    TrailWorld t(R"(, "fadeOutRatio": 2, "lifeTime": 100)");
+    t.w.frames(1);
+    t.move_to(Vec3(0, 0, 2));
+    t.w.frames(1);
+    t.trail->emit = false;
+    t.w.frames(1);
+    t.trail->emit = true;  // the latch holds
+    t.w.frames(1);
+    EXPECT_FALSE(t.trail->emit);
+    EXPECT_TRUE(t.trail->emittingDone);
+    engine::GameObject* ribbon = t.w->find("Trail");
+    ASSERT_NE(ribbon, nullptr);
+    t.w.seconds(60);  // alpha falls by 2 x 0.01 per second
+    EXPECT_EQ(t.w->find("Trail"), nullptr);
+    EXPECT_EQ(t.emitter->get_component<Trail>(), nullptr);
+}
+
+TEST(Trail, PointsThatAllExpireStopTheFadeWithoutDestroying) {
+    TrailWorld t(R"(, "fadeOutRatio": 0.01, "lifeTime": 0.2)");
+    t.w.frames(1);
+    t.trail->emit = false;
+    t.w.seconds(1);
+    EXPECT_EQ(t.trail->pointCnt, 0);
+    EXPECT_FALSE(t.trail->ribbon()->enabled());
+    EXPECT_NE(t.emitter->get_component<Trail>(), nullptr);
+}
+
+TEST(Trail, ManyColoursAndWidthsStayInsideTheirArraysAtTheEndOfLife) {
+    TrailWorld t(R"(, "lifeTime": 0.1, "widths": [2, 1, 0.5], "colors": ["#ffffff", "#ff0000", [0, 0, 0, 0]])");
+    for (int i = 0; i < 12; ++i) {
+        t.move_to(Vec3(0, 0, 0.3f * i));
+        t.w.frames(1);
+    }
+    for (const auto& c : t.mesh().colors) EXPECT_GE(c.a, 0.0f);
+    const float head_width = t.mesh().positions[0].y - t.mesh().positions[1].y;
+    EXPECT_NEAR(head_width, 2.0f, 0.2f);
+}
