@@ -31,6 +31,8 @@ Key key_from_sdl(SDL_Keycode k) {
         case SDLK_RCTRL: return Key::right_ctrl;
         case SDLK_LALT: return Key::left_alt;
         case SDLK_RALT: return Key::right_alt;
+        case SDLK_PAGEUP: return Key::page_up;
+        case SDLK_PAGEDOWN: return Key::page_down;
         default: return Key::none;
     }
 }

@@ -12,7 +12,7 @@ constexpr std::array<const char*, kKeyCount> kKeyNames = {
     "none",
     "up", "down", "left", "right",
     "space", "escape", "enter", "backspace", "tab",
-    "left_shift", "right_shift", "left_ctrl", "right_ctrl", "left_alt", "right_alt",
+    "left_shift", "right_shift", "left_ctrl", "right_ctrl", "left_alt", "right_alt", "page_up", "page_down",
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
     "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
