@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/class_registry.h"
 #include "platform/core/content.h"
+#include "platform/core/field_access.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/audio/audio_system.h"
@@ -64,6 +66,7 @@ bool GameApp::init(std::string& error) {
         return false;
     }
     world_.set_event_sink([this](std::string_view event, std::string_view details) {
+        if (event == "result" && level_result_.empty()) level_result_ = details;
         trace_.record(world_.time().frame_count, world_.time().time, event, details);
     });
     log_sink_ = engine::Log::add_sink([this](engine::LogLevel level, std::string_view line) {
@@ -111,14 +114,36 @@ void GameApp::step() {
 
 bool GameApp::frame_limit_reached() const {
     const long frame = world_.time().frame_count;
+    // The autopilot gives up after ten minutes of play unless told otherwise.
+    if (options_.autoplay && !options_.frames && !options_.seconds) return frame >= 600L * options_.fps;
     if (options_.frames && frame >= *options_.frames) return true;
     if (options_.seconds && frame >= std::lround(*options_.seconds * options_.fps)) return true;
     return false;
 }
 
+std::optional<int> GameApp::autoplay_exit_code() const {
+    if (!options_.autoplay || level_result_.empty()) return std::nullopt;
+    return level_result_.rfind("complete", 0) == 0 ? 0 : 1;
+}
+
 bool GameApp::finished() {
-    return world_.device().quit_requested() || frame_limit_reached() ||
-           (autoplay_result && autoplay_result().has_value());
+    return world_.device().quit_requested() || frame_limit_reached() || autoplay_exit_code().has_value();
+}
+
+bool GameApp::attach_autopilot(const std::string& route, std::string& error) {
+    auto pilot = engine::ClassRegistry::instance().create("Autopilot");
+    if (!pilot) {
+        error = "this build has no autopilot";
+        return false;
+    }
+    if (!route.empty() && !world_.find_any(route)) {
+        error = "no route object '" + route + "'";
+        return false;
+    }
+    engine::GameObject& holder = world_.create_object("Autopilot");
+    engine::Component& c = holder.add_component(std::move(pilot));
+    if (!route.empty() && !engine::write_field_text(c, "route", route, error)) return false;
+    return true;
 }
 
 void GameApp::shutdown() {
@@ -130,12 +155,27 @@ void GameApp::shutdown() {
 
 int GameApp::finish(int rc) {
     shutdown();
-    if (options_.stats) print_stats();
-    if (rc == 0 && autoplay_result) {
-        if (auto r = autoplay_result()) return *r;
-        return 1;  // time ran out before the level was decided
+    if (options_.autoplay && rc == 0) {
+        const auto code = autoplay_exit_code();
+        std::printf("autoplay: %s after %.1f s of play\n",
+                    level_result_.empty() ? "undecided, time ran out" : level_result_.c_str(),
+                    world_.time().unscaled_time);
+        rc = code.value_or(1);
     }
+    if (options_.stats) print_stats();
     return rc;
+}
+
+bool GameApp::start_run() {
+    if (!start(options_.autoplay && options_.scene.empty() ? "Level01" : options_.scene)) return false;
+    if (options_.autoplay) {
+        std::string error;
+        if (!attach_autopilot("", error)) {
+            std::fprintf(stderr, "snowplow: %s\n", error.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 int GameApp::run_headless() {
@@ -143,7 +183,7 @@ int GameApp::run_headless() {
         std::fprintf(stderr, "snowplow: --screenshot needs a display (try xvfb-run)\n");
         return 2;
     }
-    if (!start(options_.scene)) return 2;
+    if (!start_run()) return 2;
     frame_wall_seconds_.reserve(options_.frames ? static_cast<size_t>(*options_.frames) : 4096);
     while (!finished()) step();
     return finish(0);
@@ -175,7 +215,7 @@ bool GameApp::open_window() {
 }
 
 int GameApp::run_windowed() {
-    if (!start(options_.scene)) return 2;
+    if (!start_run()) return 2;
     SdlInput sdl_input;
     auto last = std::chrono::steady_clock::now();
     const bool capture = !options_.screenshot.empty();

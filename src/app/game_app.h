@@ -45,13 +45,20 @@ public:
     // Saves settings, tells behaviours the application quits.
     void shutdown();
 
-    // Set by the game layer's autopilot: the exit code once the result is known.
-    std::function<std::optional<int>()> autoplay_result;
+    // The level's result as the level controller reported it ("complete ...",
+    // "fail ..."), empty until then.
+    const std::string& level_result() const { return level_result_; }
+    // Puts the autopilot into the running scene, driving along `route` (an
+    // object path; empty uses the scene's own route).
+    bool attach_autopilot(const std::string& route, std::string& error);
 
 private:
     bool frame_limit_reached() const;
+    std::optional<int> autoplay_exit_code() const;
     void print_stats() const;
     int run_headless();
+    // Starts the first scene, with the autopilot when asked.
+    bool start_run();
     // Opens the window; false (and one message) when there is no display.
     bool open_window();
     int run_windowed();
@@ -62,6 +69,7 @@ private:
     Trace trace_;
     int log_sink_ = 0;
     std::vector<std::string> log_lines_;
+    std::string level_result_;
     struct QueuedKey {
         engine::Key key;
         bool down;

@@ -13,15 +13,6 @@ namespace app {
 
 using engine::GameObject;
 
-std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::commands() {
-    static std::map<std::string, Command> c;
-    return c;
-}
-
-void ScenarioRunner::add_command(const std::string& verb, Command command) {
-    commands()[verb] = std::move(command);
-}
-
 ScenarioRunner::ScenarioRunner(GameApp& app, const Scenario& scenario) : app_(app), scenario_(scenario) {}
 
 namespace {
@@ -343,8 +334,8 @@ int ScenarioRunner::execute(const ScenarioLine& l) {
         const engine::Value arg = l.args.size() > 2 ? (l.args[2].quoted ? engine::Value(a(2)) : engine::value_from_text(a(2)))
                                                     : engine::Value{};
         w.send_message(*o, a(1), arg);
-    } else if (auto it = commands().find(verb); it != commands().end()) {
-        if (!it->second(*this, l, error)) return error.rfind("expected", 0) == 0 ? (std::fprintf(stderr, "%s:%d: %s\n", scenario_.file.c_str(), l.line, error.c_str()), 1) : fail_line(l, error);
+    } else if (verb == "drive") {
+        if (!app_.attach_autopilot(a(0), error)) return fail_line(l, error);
     } else {
         return fail_line(l, "'" + verb + "' is not available in this build");
     }

@@ -21,10 +21,6 @@ public:
     ScenarioRunner(GameApp& app, const Scenario& scenario);
     int run();
 
-    // Extra commands from the game layer (the autopilot's "drive").
-    using Command = std::function<bool(ScenarioRunner&, const ScenarioLine&, std::string& error)>;
-    static void add_command(const std::string& verb, Command command);
-
     GameApp& app() { return app_; }
     // Resolves a TARGET: "A/B/C" or "Path>Class.field".
     engine::GameObject* target(const std::string& spec, std::string& error);
@@ -46,7 +42,6 @@ private:
     GameApp& app_;
     const Scenario& scenario_;
     bool started_ = false;
-    static std::map<std::string, Command>& commands();
 };
 
 }  // namespace app

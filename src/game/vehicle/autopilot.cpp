@@ -1,0 +1,152 @@
+#include "game/vehicle/autopilot.h"
+
+#include <cmath>
+
+#include "game/state/gameplay_script.h"
+#include "game/vehicle/car_main.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/log.h"
+#include "platform/core/probes.h"
+#include "platform/core/world.h"
+
+ENGINE_REGISTER(Autopilot);
+
+namespace {
+// Names of the HUD's driving buttons, as the level scenes call them.
+const char* kButtonNames[] = {"Accelerator", "Reverse", "Steer Left", "Steer Right", "Handbrake"};
+
+engine::PointerHandler* pointer_target(engine::GameObject* o) {
+    if (!o) return nullptr;
+    for (auto& c : o->components())
+        if (auto* p = dynamic_cast<engine::PointerHandler*>(c.get())) return p;
+    return nullptr;
+}
+
+// Signed angle in degrees from `from` to `to` about world up, in the ground plane.
+float heading_error(engine::Vec3 from, engine::Vec3 to) {
+    const float a = std::atan2(from.x, from.z), b = std::atan2(to.x, to.z);
+    float d = glm::degrees(b - a);
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+}
+}  // namespace
+
+void Autopilot::describe(engine::Fields& f) {
+    Behaviour::describe(f);
+    f.field("route", route);
+    f.field("route_name", route_name);
+    f.field("loop", loop);
+    f.field("arrive_radius", arrive_radius);
+    f.field("steer_dead_zone", steer_dead_zone);
+    f.field("cruise_speed", cruise_speed);
+    f.field("stuck_seconds", stuck_seconds);
+    f.field("reverse_seconds", reverse_seconds);
+    f.field("next_point", next_point);
+}
+
+void Autopilot::start() {
+    if (!route) route = world().find_any(route_name);
+    if (engine::GameObject* o = world().find("CarMain")) car_main_ = o->get_component<CarMain>();
+    if (engine::GameObject* o = world().find("Gameplay Script")) level_ = o->get_component<GamePlay_Script>();
+    if (!route || route->child_count() == 0)
+        engine::Log::warning("Autopilot: no route '" + route_name + "' with points in this scene");
+    if (!car_main_) engine::Log::warning("Autopilot: no CarMain in this scene");
+}
+
+engine::GameObject* Autopilot::button_object(Button b) const {
+    return world().find(kButtonNames[static_cast<int>(b)]);
+}
+
+void Autopilot::hold(Button b, bool on) {
+    bool& held = held_[static_cast<int>(b)];
+    if (held == on) return;
+    held = on;
+    // The on-screen button when it is there, else CarMain's handler directly.
+    if (engine::PointerHandler* p = pointer_target(button_object(b))) {
+        if (on) p->pointer_down();
+        else p->pointer_up();
+        return;
+    }
+    CarMain* car = car_main_.get();
+    if (!car) return;
+    switch (b) {
+        case Button::accelerator: on ? car->AcceleratorDown(nullptr) : car->AcceleratorUp(nullptr); break;
+        case Button::reverse: car->isReversePressed = on; break;
+        case Button::left: on ? car->SteerLeftDown() : car->SteerLeftUp(); break;
+        case Button::right: on ? car->SteerRightDown() : car->SteerRightUp(); break;
+        case Button::handbrake: on ? car->HandBrakeDown() : car->HandBrakeUp(); break;
+    }
+}
+
+void Autopilot::release_all() {
+    for (int b = 0; b < 5; ++b) hold(static_cast<Button>(b), false);
+}
+
+bool Autopilot::press_objective_ok() {
+    if (!level_ || !level_->objective_dailoug || !level_->objective_dailoug->active_in_hierarchy()) return false;
+    ok_delay_ -= world().time().delta_time;
+    if (ok_delay_ > 0) return true;
+    // The panel's button, as a player taps it; else the controller's handler.
+    std::vector<engine::GameObject*> stack{level_->objective_dailoug.get()};
+    while (!stack.empty()) {
+        engine::GameObject* o = stack.back();
+        stack.pop_back();
+        if (engine::PointerHandler* p = pointer_target(o); p && o->active_in_hierarchy()) {
+            p->pointer_down();
+            p->pointer_up();
+            p->pointer_click();
+            return true;
+        }
+        for (engine::GameObject* c : o->children()) stack.push_back(c);
+    }
+    level_->Ok_dailoug_pressed();
+    return true;
+}
+
+void Autopilot::steer_towards(engine::Vec3 target, bool backwards) {
+    CarMain::Car* car = car_main_->getSelectedCar();
+    const engine::Vec3 to = target - car->transform().position();
+    float err = heading_error(car->forward(), to);
+    if (backwards) err = -err;  // steering works the other way round in reverse
+    hold(Button::right, err > steer_dead_zone);
+    hold(Button::left, err < -steer_dead_zone);
+}
+
+void Autopilot::update() {
+    if (press_objective_ok()) return;
+    CarMain* main = car_main_.get();
+    CarMain::Car* car = main ? main->getSelectedCar() : nullptr;
+    if (!car || !route || route->child_count() == 0 || (level_ && level_->level_complete_or_fail_event)) {
+        release_all();
+        return;
+    }
+    const float dt = world().time().delta_time;
+    if (next_point >= static_cast<int>(route->child_count())) next_point = loop ? 0 : next_point;
+    if (next_point >= static_cast<int>(route->child_count())) {
+        release_all();
+        hold(Button::handbrake, true);
+        return;
+    }
+    const engine::Vec3 target = route->child(static_cast<size_t>(next_point)).transform().position();
+    engine::Vec3 gap = target - car->transform().position();
+    gap.y = 0;
+    if (glm::length(gap) < arrive_radius) ++next_point;
+
+    const float speed = car->speed();
+    if (reversing_for_ > 0) {
+        reversing_for_ -= dt;
+        hold(Button::accelerator, false);
+        hold(Button::reverse, true);
+        steer_towards(target, true);
+        return;
+    }
+    hold(Button::reverse, false);
+    hold(Button::accelerator, speed < cruise_speed);
+    steer_towards(target, false);
+    slow_for_ = std::abs(speed) < 0.3f ? slow_for_ + dt : 0;
+    if (slow_for_ > stuck_seconds) {
+        slow_for_ = 0;
+        reversing_for_ = reverse_seconds;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The autopilot: presses OK on the objective, then drives the selected vehicle
+// along the child points of a route object by holding the same on-screen
+// driving buttons a player holds. Backs up and tries again when stuck.
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+
+class CarMain;
+class GamePlay_Script;
+
+class Autopilot : public engine::Behaviour {
+    ENGINE_COMPONENT(Autopilot)
+public:
+    engine::Ref<engine::GameObject> route;        // its children are the points, in order
+    std::string route_name = "Autopilot Route";   // looked up when `route` is unset
+    bool loop = true;                             // start over after the last point
+    float arrive_radius = 5;                      // metres
+    float steer_dead_zone = 3;                    // degrees either side of straight ahead
+    float cruise_speed = 7;                       // m/s; the pedal lifts above it
+    float stuck_seconds = 2.5f;                   // slower than 0.3 m/s this long while driving
+    float reverse_seconds = 1.5f;                 // how long to back up when stuck
+    int next_point = 0;
+
+    void describe(engine::Fields& f) override;
+    void start() override;
+    void update() override;
+
+private:
+    enum class Button { accelerator, reverse, left, right, handbrake };
+    void hold(Button b, bool on);
+    void release_all();
+    bool press_objective_ok();
+    void steer_towards(engine::Vec3 target, bool backwards);
+    engine::GameObject* button_object(Button b) const;
+
+    engine::Ref<CarMain> car_main_;
+    engine::Ref<GamePlay_Script> level_;
+    bool held_[5] = {};
+    float slow_for_ = 0;
+    float reversing_for_ = 0;
+    float ok_delay_ = 0.3f;  // seconds the objective shows before OK is pressed
+};

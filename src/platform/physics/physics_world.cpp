@@ -1,0 +1,942 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collider_shape.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_entry.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/wheel_collider.h"
+
+namespace engine {
+
+bool PhysicsEntry::dynamic() const { return kind == Kind::body && body && !body->is_kinematic(); }
+
+struct PhysicsWorld::Overlap {
+    Collider* a;  // the zone (when both are zones, either)
+    Collider* b;
+    uint32_t stamp;
+    bool fresh;
+};
+
+struct PhysicsWorld::Contact {
+    PhysicsEntry* a;
+    PhysicsEntry* b;
+    uint32_t stamp;
+};
+
+struct PhysicsWorld::Event {
+    enum Type { enter, stay, exit, collision };
+    Type type;
+    Collider* a;
+    Collider* b;
+    uint32_t generation_a;
+    uint32_t generation_b;
+    Vec3 point{0};
+    Vec3 normal{0};             // from b towards a
+    Vec3 relative_velocity{0};  // a's velocity minus b's
+    float impulse = 0;
+};
+
+namespace {
+
+// Contacts closer than this count as touching (metres).
+constexpr float kTouching = 0.01f;
+
+// Bullet's ray tests against convex shapes lose centimetres (or miss) on
+// boxes hundreds of metres long, and big boxes make grounds. Boxes are met
+// exactly here, before Bullet would test them; everything else goes to Bullet.
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    const btCollisionObject* ignore = nullptr;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    mutable int part = -1;
+    mutable btVector3 normal{0, 1, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0 || proxy->m_clientObject == ignore)
+            return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        hit_box(*object);
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        normal = normal_in_world ? r.m_hitNormalLocal
+                                 : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+
+private:
+    void hit_box(const btCollisionObject& object) const {
+        const auto* box = static_cast<const btBoxShape*>(object.getCollisionShape());
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        const btTransform inv = object.getWorldTransform().inverse();
+        const btVector3 o = inv * from;
+        const btVector3 d = inv.getBasis() * (to - from);
+        float enter = 0, leave = 1;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (std::abs(o[i]) > half[i]) return;
+                continue;
+            }
+            float t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > enter) enter = t1, axis = i;
+            leave = std::min(leave, t2);
+            if (enter > leave) return;
+        }
+        // A ray that starts inside sees nothing, as Bullet's own tests.
+        if (axis < 0 || enter >= m_closestHitFraction) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+        auto* self = const_cast<RayCallback*>(this);
+        self->m_closestHitFraction = enter;
+        self->m_collisionObject = &object;
+        part = -1;
+        normal = object.getWorldTransform().getBasis() * n;
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    const btCollisionObject* ignore = nullptr;
+    const btCollisionObject* object = nullptr;
+    int part = -1;
+    btVector3 normal{0, 1, 0};
+    btVector3 point{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0 && proxy->m_clientObject != ignore;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+        m_closestHitFraction = r.m_hitFraction;
+        object = r.m_hitCollisionObject;
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        normal = normal_in_world ? r.m_hitNormalLocal : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        point = r.m_hitPointLocal;
+        return r.m_hitFraction;
+    }
+};
+
+PhysicsEntry* entry_of(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
+}
+
+bool has_contact_response(const PhysicsEntry& e) { return e.kind != PhysicsEntry::Kind::zone; }
+
+Vec3 velocity_at(const PhysicsEntry& e, Vec3 point) {
+    if (e.dynamic()) return e.pre_velocity + glm::cross(e.pre_angular, point - e.pre_center);
+    if (const btRigidBody* rb = e.rigid())
+        return to_vec(rb->getVelocityInLocalPoint(to_bt(point) - rb->getCenterOfMassPosition()));
+    return Vec3(0);
+}
+
+template <class T>
+void erase_one(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : System(world) {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get());
+    dynamics_->setGravity(to_bt(gravity_));
+    // Static objects keep their bounds until they move (we refresh those).
+    dynamics_->setForceUpdateAllAabbs(false);
+    overlaps_.reserve(64);
+    contacts_.reserve(64);
+    events_.reserve(64);
+    targets_.reserve(16);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (RigidBody* b : bodies_) {
+        b->physics_ = nullptr;
+        b->entry_ = nullptr;
+        b->body_ = nullptr;
+    }
+    for (Collider* c : colliders_) {
+        c->physics_ = nullptr;
+        c->entry_ = nullptr;
+        c->owner_ = nullptr;
+    }
+    for (WheelCollider* w : wheels_) {
+        w->physics_ = nullptr;
+        w->owner_ = nullptr;
+    }
+    while (!entries_.empty()) drop_entry(entries_.back().get());
+}
+
+void PhysicsWorld::set_gravity(Vec3 g) {
+    if (!finite(g)) return;
+    gravity_ = g;
+    dynamics_->setGravity(to_bt(g));
+    for (RigidBody* b : bodies_)
+        if (btRigidBody* rb = b->body_; rb && b->use_gravity()) rb->setGravity(to_bt(g));
+}
+
+int PhysicsWorld::object_count() const { return dynamics_->getNumCollisionObjects(); }
+
+uint64_t PhysicsWorld::transform_version() const {
+    if (!colliders_.empty()) return colliders_.front()->transform().version();
+    if (!bodies_.empty()) return bodies_.front()->transform().version();
+    return 0;
+}
+
+// ---- registration -------------------------------------------------------------
+
+void PhysicsWorld::add_body(RigidBody& body) {
+    body.physics_ = this;
+    body.dirty_ = true;
+    bodies_.push_back(&body);
+    attachments_dirty_ = dirty_ = true;
+}
+
+void PhysicsWorld::remove_body(RigidBody& body) {
+    drop_body_entry(body);
+    erase_one(bodies_, &body);
+    for (Collider* c : colliders_)
+        if (c->owner_ == &body) {
+            c->owner_ = nullptr;
+            c->dirty_ = true;  // stands on its own from now on
+        }
+    for (WheelCollider* w : wheels_)
+        if (w->owner_ == &body) w->owner_ = nullptr;
+    body.physics_ = nullptr;
+    body.dirty_ = false;
+    attachments_dirty_ = dirty_ = true;
+}
+
+void PhysicsWorld::body_changed(RigidBody& body) {
+    body.dirty_ = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::add_collider(Collider& c) {
+    c.physics_ = this;
+    c.dirty_ = true;
+    colliders_.push_back(&c);
+    attachments_dirty_ = dirty_ = true;
+}
+
+void PhysicsWorld::remove_collider(Collider& c) {
+    end_overlaps_of(c);
+    if (c.entry_ && c.entry_->kind == PhysicsEntry::Kind::body) {
+        PhysicsEntry* e = c.entry_;
+        if (c.part_ >= 0 && c.part_ < static_cast<int>(e->parts.size())) e->parts[c.part_] = nullptr;
+        if (e->body) body_changed(*e->body);
+        c.entry_ = nullptr;
+    } else {
+        drop_collider_entry(c);
+    }
+    erase_one(colliders_, &c);
+    ++c.generation_;
+    c.physics_ = nullptr;
+    c.owner_ = nullptr;
+    c.dirty_ = false;
+    dirty_ = true;
+}
+
+void PhysicsWorld::collider_changed(Collider& c) {
+    c.dirty_ = true;
+    if (c.owner_) c.owner_->dirty_ = true;
+    dirty_ = true;
+}
+
+void PhysicsWorld::add_wheel(WheelCollider& wheel) {
+    wheel.physics_ = this;
+    wheels_.push_back(&wheel);
+    attachments_dirty_ = dirty_ = true;
+}
+
+void PhysicsWorld::remove_wheel(WheelCollider& wheel) {
+    erase_one(wheels_, &wheel);
+    wheel.physics_ = nullptr;
+    wheel.owner_ = nullptr;
+}
+
+// ---- building -------------------------------------------------------------------
+
+void PhysicsWorld::refresh() {
+    if (!dirty_ || refreshing_) return;
+    refreshing_ = true;
+    dirty_ = false;
+    if (attachments_dirty_) {
+        attachments_dirty_ = false;
+        resolve_attachments();
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        RigidBody& b = *bodies_[i];
+        // A body on its way out (a fresh one may replace it on the same object) stops at once.
+        if (b.marked_for_destruction()) drop_body_entry(b);
+        else if (b.dirty_) rebuild_body(b);
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (colliders_[i]->dirty_) rebuild_collider(*colliders_[i]);
+    refreshing_ = false;
+}
+
+RigidBody* PhysicsWorld::owner_of(const Collider& c) const {
+    for (const GameObject* o = &c.game_object(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->physics_ == this && !rb->marked_for_destruction())
+                return rb;
+    return nullptr;
+}
+
+RigidBody* PhysicsWorld::owner_of_wheel(const WheelCollider& w) const {
+    for (const GameObject* o = &w.game_object(); o; o = o->parent())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->physics_ == this && !rb->marked_for_destruction())
+                return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::resolve_attachments() {
+    for (Collider* c : colliders_) {
+        RigidBody* owner = c->stands_alone() ? nullptr : owner_of(*c);
+        if (owner == c->owner_) continue;
+        if (c->owner_) c->owner_->dirty_ = true;
+        if (owner) owner->dirty_ = true;
+        c->owner_ = owner;
+        c->dirty_ = true;
+    }
+    for (WheelCollider* w : wheels_) w->owner_ = owner_of_wheel(*w);
+}
+
+bool PhysicsWorld::make_shape(Collider& c, bool moving, ColliderShape& out) {
+    std::string why;
+    if (c.build_shape(c.transform().lossy_scale(), moving, out, why) && out.shape) return true;
+    if (!c.reported_) {
+        c.reported_ = true;
+        Log::warning(std::string(c.class_name()) + " on '" + c.game_object().path() + "': " + why +
+                     "; the collider is ignored");
+    }
+    return false;
+}
+
+void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
+    e.object->setUserPointer(&e);
+    if (btRigidBody* rb = e.rigid()) dynamics_->addRigidBody(rb, e.group, e.mask);
+    else dynamics_->addCollisionObject(e.object.get(), e.group, e.mask);
+}
+
+void PhysicsWorld::drop_entry(PhysicsEntry* e) {
+    if (!e) return;
+    end_contacts_of(e);
+    if (btRigidBody* rb = e->rigid()) dynamics_->removeRigidBody(rb);
+    else dynamics_->removeCollisionObject(e->object.get());
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; });
+    if (it != entries_.end()) entries_.erase(it);
+}
+
+void PhysicsWorld::drop_body_entry(RigidBody& body) {
+    PhysicsEntry* e = body.entry_;
+    if (!e) return;
+    for (Collider* c : e->parts)
+        if (c && c->entry_ == e) c->entry_ = nullptr;
+    body.entry_ = nullptr;
+    body.body_ = nullptr;
+    drop_entry(e);
+}
+
+void PhysicsWorld::drop_collider_entry(Collider& c) {
+    PhysicsEntry* e = c.entry_;
+    c.entry_ = nullptr;
+    if (e && e->kind != PhysicsEntry::Kind::body) drop_entry(e);
+}
+
+void PhysicsWorld::rebuild_body(RigidBody& body) {
+    body.dirty_ = false;
+    // Motion carries over a rebuild.
+    Vec3 velocity = body.pending_velocity_, angular = body.pending_angular_;
+    bool awake = true;
+    if (const btRigidBody* old = body.body_) {
+        velocity = to_vec(old->getLinearVelocity());
+        angular = to_vec(old->getAngularVelocity());
+        awake = old->isActive();
+    }
+    drop_body_entry(body);
+    for (Collider* c : colliders_)
+        if (c->owner_ == &body && (c->is_trigger_ || c->stands_alone())) c->dirty_ = dirty_ = true;
+
+    const float mass = body.mass_;
+    if (!body.kinematic_ && !(mass > 0 && std::isfinite(mass))) {
+        if (!body.reported_) {
+            body.reported_ = true;
+            Log::error("RigidBody on '" + body.game_object().path() + "': mass " + std::to_string(mass) +
+                       " is not above zero; the body stays inert");
+        }
+        return;
+    }
+
+    auto e = std::make_unique<PhysicsEntry>();
+    e->kind = PhysicsEntry::Kind::body;
+    e->body = &body;
+    Transform& t = body.transform();
+    const Vec3 pos = t.position();
+    const Quat rot = t.rotation();
+    const Quat inv = glm::inverse(rot);
+    const Vec3 com = body.center_of_mass_;
+
+    std::vector<btTransform> locals;
+    float friction = 0, bounce = 0;
+    for (Collider* c : colliders_) {
+        if (c->owner_ != &body || c->is_trigger_ || c->stands_alone()) continue;
+        c->dirty_ = false;
+        ColliderShape s;
+        if (!make_shape(*c, true, s)) continue;
+        Transform& ct = c->transform();
+        const Quat crot = ct.rotation();
+        const Vec3 cpos = ct.position() + crot * s.offset;
+        locals.push_back(to_bt(inv * (cpos - pos) - com, inv * crot));
+        friction += c->friction_;
+        bounce += c->bounciness_;
+        c->entry_ = e.get();
+        c->part_ = static_cast<int>(e->parts.size());
+        e->parts.push_back(c);
+        e->shapes.push_back(std::move(s));
+    }
+    btCollisionShape* shape = nullptr;
+    const bool single = e->shapes.size() == 1 && locals[0].getOrigin().fuzzyZero() &&
+                        std::abs(locals[0].getRotation().w()) > 1 - 1e-7f;
+    if (single) {
+        shape = e->shapes[0].shape.get();
+    } else if (e->shapes.empty()) {
+        ColliderShape none;
+        none.shape = std::make_unique<btEmptyShape>();
+        shape = none.shape.get();
+        e->shapes.push_back(std::move(none));
+    } else {
+        e->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(e->shapes.size()));
+        for (size_t i = 0; i < e->shapes.size(); ++i) e->compound->addChildShape(locals[i], e->shapes[i].shape.get());
+        shape = e->compound.get();
+    }
+
+    btVector3 inertia(0, 0, 0);
+    const float bullet_mass = body.kinematic_ ? 0.0f : mass;
+    if (!body.kinematic_) {
+        if (e->parts.empty()) inertia = btVector3(mass, mass, mass) * 0.1f;  // a half-metre ball, roughly
+        else shape->calculateLocalInertia(mass, inertia);
+        for (int k = 0; k < 3; ++k)
+            if (!(inertia[k] > 0) || !std::isfinite(inertia[k])) inertia[k] = mass * 0.01f;
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(bullet_mass, nullptr, shape, inertia);
+    const float n = static_cast<float>(std::max<size_t>(1, e->parts.size()));
+    info.m_friction = e->parts.empty() ? 0.6f : friction / n;
+    info.m_restitution = e->parts.empty() ? 0.0f : bounce / n;
+    info.m_linearDamping = 0;   // drag is ours (see prepare_bodies)
+    info.m_angularDamping = 0;
+    auto rigid = std::make_unique<btRigidBody>(info);
+    const btTransform pose = to_bt(pos + rot * com, rot);
+    rigid->setWorldTransform(pose);
+    rigid->setInterpolationWorldTransform(pose);
+    rigid->setSleepingThresholds(body.sleep_threshold_, body.sleep_threshold_);
+    if (body.kinematic_) {
+        rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rigid->setActivationState(DISABLE_DEACTIVATION);
+        e->group = physics_group::kinematic;
+        e->mask = physics_group::dynamic | physics_group::zones;
+    } else {
+        e->group = physics_group::dynamic;
+        e->mask = physics_group::all;
+        const int c = body.constraints_;
+        rigid->setLinearFactor(btVector3(c & freeze_position_x ? 0 : 1, c & freeze_position_y ? 0 : 1,
+                                         c & freeze_position_z ? 0 : 1));
+        rigid->setAngularFactor(btVector3(c & freeze_rotation_x ? 0 : 1, c & freeze_rotation_y ? 0 : 1,
+                                          c & freeze_rotation_z ? 0 : 1));
+    }
+    if (!body.use_gravity_) rigid->setFlags(rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    e->object = std::move(rigid);
+    PhysicsEntry& entry = *e;
+    entries_.push_back(std::move(e));
+    add_to_bullet(entry);
+    btRigidBody* rb = entry.rigid();
+    if (!body.use_gravity_) rb->setGravity(btVector3(0, 0, 0));
+    if (!body.kinematic_) {
+        rb->setLinearVelocity(to_bt(velocity));
+        rb->setAngularVelocity(to_bt(angular));
+        if (!awake) rb->setActivationState(ISLAND_SLEEPING);
+    }
+    body.pending_velocity_ = body.pending_angular_ = Vec3(0);
+    body.entry_ = &entry;
+    body.body_ = rb;
+    entry.written_local_position = t.local_position();
+    entry.written_local_rotation = t.local_rotation();
+    entry.previous_position = entry.current_position = pos;
+    entry.previous_rotation = entry.current_rotation = rot;
+    entry.followed_position = pos;
+    entry.followed_rotation = rot;
+    entry.pre_center = pos + rot * com;
+}
+
+void PhysicsWorld::rebuild_collider(Collider& c) {
+    c.dirty_ = false;
+    if (c.entry_ && c.entry_->kind != PhysicsEntry::Kind::body) drop_collider_entry(c);
+    RigidBody* owner = c.stands_alone() ? nullptr : c.owner_;
+    if (owner && !c.is_trigger_) return;  // part of the body's shape
+    if (owner && !owner->body_) return;   // the body is inert, and so is its zone
+
+    ColliderShape s;
+    if (!make_shape(c, owner || c.stands_alone(), s)) return;
+    auto e = std::make_unique<PhysicsEntry>();
+    e->collider = &c;
+    e->body = owner;
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(s.shape.get());
+    object->setFriction(c.friction_);
+    object->setRestitution(c.bounciness_);
+    int flags = object->getCollisionFlags();
+    if (c.stands_alone()) {
+        e->kind = PhysicsEntry::Kind::character;
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        object->setActivationState(DISABLE_DEACTIVATION);
+        e->group = physics_group::kinematic;
+        e->mask = physics_group::dynamic | physics_group::zones;
+    } else if (c.is_trigger_ && owner) {
+        e->kind = PhysicsEntry::Kind::zone;
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        object->setActivationState(DISABLE_DEACTIVATION);
+        object->setIgnoreCollisionCheck(owner->body_, true);
+        e->group = physics_group::moving_zone;
+        e->mask = physics_group::all;
+    } else if (c.is_trigger_) {
+        e->kind = PhysicsEntry::Kind::zone;
+        flags |= btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        object->setActivationState(ISLAND_SLEEPING);
+        e->group = physics_group::zone;
+        e->mask = physics_group::dynamic | physics_group::kinematic | physics_group::moving_zone;
+    } else {
+        e->kind = PhysicsEntry::Kind::fixed;
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        object->setActivationState(ISLAND_SLEEPING);
+        e->group = physics_group::fixed;
+        e->mask = physics_group::dynamic | physics_group::moving_zone;
+    }
+    object->setCollisionFlags(flags);
+    e->object = std::move(object);
+    e->shapes.push_back(std::move(s));
+
+    Transform& t = c.transform();
+    e->followed_position = t.position();
+    e->followed_rotation = t.rotation();
+    e->followed_scale = t.lossy_scale();
+    if (owner) {
+        const Quat inv = glm::inverse(owner->transform().rotation());
+        e->zone_offset = inv * (e->followed_position - owner->transform().position());
+        e->zone_turn = inv * e->followed_rotation;
+    }
+    const ColliderShape& shape = e->shapes[0];
+    const Quat turn = shape.ignores_rotation ? kIdentity : e->followed_rotation;
+    e->object->setWorldTransform(to_bt(e->followed_position + turn * shape.offset, turn));
+    PhysicsEntry& entry = *e;
+    entries_.push_back(std::move(e));
+    add_to_bullet(entry);
+    if (owner) place_riding_zones();
+    c.entry_ = &entry;
+    c.part_ = 0;
+}
+
+// ---- the step -------------------------------------------------------------------
+
+void PhysicsWorld::fixed_step(float dt) {
+    if (!(dt > 0)) return;
+    step_length_ = dt;
+    refresh();
+    if (transform_version() != seen_version_) {
+        follow_scene_objects();
+        place_riding_zones();
+    }
+    prepare_bodies(dt);
+    step_wheels(dt);
+    dynamics_->stepSimulation(dt, 0, dt);
+    ++steps_;
+    ++steps_this_frame_;
+    write_back();
+    place_riding_zones();
+    seen_version_ = transform_version();
+    find_events();
+    dispatch(events_, targets_);
+    events_.clear();
+}
+
+void PhysicsWorld::follow_scene_objects() {
+    bool rescaled = false;
+    for (auto& owned : entries_) {
+        PhysicsEntry& e = *owned;
+        if (e.kind == PhysicsEntry::Kind::body) {
+            RigidBody& b = *e.body;
+            Transform& t = b.transform();
+            btRigidBody* rb = e.rigid();
+            if (b.is_kinematic()) {
+                const Vec3 p = t.position();
+                const Quat q = t.rotation();
+                if (p == e.followed_position && q == e.followed_rotation) continue;
+                e.followed_position = p;
+                e.followed_rotation = q;
+                rb->setWorldTransform(to_bt(p + q * b.center_of_mass_, q));
+            } else if (t.local_position() != e.written_local_position ||
+                       t.local_rotation() != e.written_local_rotation) {
+                // Game code moved the object: the body jumps there.
+                const Vec3 p = t.position();
+                const Quat q = t.rotation();
+                const btTransform pose = to_bt(p + q * b.center_of_mass_, q);
+                rb->setWorldTransform(pose);
+                rb->setInterpolationWorldTransform(pose);
+                rb->activate(true);
+                dynamics_->updateSingleAabb(rb);
+                e.written_local_position = t.local_position();
+                e.written_local_rotation = t.local_rotation();
+                e.previous_position = e.current_position = p;
+                e.previous_rotation = e.current_rotation = q;
+            }
+            continue;
+        }
+        if (e.kind == PhysicsEntry::Kind::zone && e.body) continue;  // rides on its body
+        Transform& t = e.collider->transform();
+        const Vec3 p = t.position();
+        const Quat q = t.rotation();
+        if (p == e.followed_position && q == e.followed_rotation) {
+            if (t.lossy_scale() != e.followed_scale) {
+                e.collider->dirty_ = dirty_ = rescaled = true;
+            }
+            continue;
+        }
+        if (t.lossy_scale() != e.followed_scale) {
+            e.collider->dirty_ = dirty_ = rescaled = true;
+            continue;
+        }
+        e.followed_position = p;
+        e.followed_rotation = q;
+        const ColliderShape& s = e.shapes[0];
+        const Quat turn = s.ignores_rotation ? kIdentity : q;
+        e.object->setWorldTransform(to_bt(p + turn * s.offset, turn));
+        dynamics_->updateSingleAabb(e.object.get());
+    }
+    if (rescaled) refresh();
+}
+
+void PhysicsWorld::prepare_bodies(float dt) {
+    for (auto& owned : entries_) {
+        PhysicsEntry& e = *owned;
+        e.grounded_wheels = 0;
+        if (!e.dynamic()) continue;
+        btRigidBody* rb = e.rigid();
+        if (rb->isActive()) {
+            const RigidBody& b = *e.body;
+            if (b.drag() > 0) rb->setLinearVelocity(rb->getLinearVelocity() / (1 + b.drag() * dt));
+            if (b.angular_drag() > 0)
+                rb->setAngularVelocity(rb->getAngularVelocity() / (1 + b.angular_drag() * dt));
+        }
+        e.pre_velocity = to_vec(rb->getLinearVelocity());
+        e.pre_angular = to_vec(rb->getAngularVelocity());
+        e.pre_center = to_vec(rb->getCenterOfMassPosition());
+    }
+}
+
+void PhysicsWorld::step_wheels(float dt) {
+    // Every wheel senses the ground first, so each knows how many share its body.
+    for (WheelCollider* w : wheels_) w->sense(*this);
+    for (WheelCollider* w : wheels_) w->drive(dt, gravity_);
+}
+
+void PhysicsWorld::write_back() {
+    for (auto& owned : entries_) {
+        PhysicsEntry& e = *owned;
+        if (!e.dynamic()) continue;
+        btRigidBody* rb = e.rigid();
+        e.previous_position = e.current_position;
+        e.previous_rotation = e.current_rotation;
+        if (!rb->isActive()) continue;
+        const btTransform& pose = rb->getWorldTransform();
+        const Quat q = to_quat(pose.getRotation());
+        const Vec3 p = to_vec(pose.getOrigin()) - q * e.body->center_of_mass_;
+        if (!finite(p) || !std::isfinite(q.x + q.y + q.z + q.w)) {
+            // Something fed the body garbage: put it back where it was, at rest.
+            Log::error("RigidBody on '" + e.body->game_object().path() +
+                       "': the body's motion broke down; it is put back at rest");
+            const btTransform back = to_bt(e.current_position + e.current_rotation * e.body->center_of_mass_,
+                                           e.current_rotation);
+            rb->setWorldTransform(back);
+            rb->setInterpolationWorldTransform(back);
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+            rb->clearForces();
+            continue;
+        }
+        e.current_position = p;
+        e.current_rotation = q;
+        Transform& t = e.body->transform();
+        t.set_position(p);
+        t.set_rotation(q);
+        e.written_local_position = t.local_position();
+        e.written_local_rotation = t.local_rotation();
+    }
+}
+
+void PhysicsWorld::place_riding_zones() {
+    for (auto& owned : entries_) {
+        PhysicsEntry& e = *owned;
+        if (e.kind != PhysicsEntry::Kind::zone || !e.body || !e.body->body_) continue;
+        const btTransform& body = e.body->body_->getWorldTransform();
+        const Quat q = to_quat(body.getRotation());
+        const Vec3 origin = to_vec(body.getOrigin()) - q * e.body->center_of_mass_;
+        const Quat turn = q * e.zone_turn;
+        const ColliderShape& s = e.shapes[0];
+        e.object->setWorldTransform(to_bt(origin + q * e.zone_offset + turn * s.offset, turn));
+    }
+}
+
+void PhysicsWorld::frame_update(float dt) {
+    ease_time_ = std::clamp(ease_time_ + dt - steps_this_frame_ * step_length_, 0.0, double(step_length_));
+    steps_this_frame_ = 0;
+    const float alpha = static_cast<float>(ease_time_ / step_length_);
+    bool untouched = transform_version() == seen_version_;
+    bool wrote = false;
+    for (auto& owned : entries_) {
+        PhysicsEntry& e = *owned;
+        if (!e.dynamic() || !e.body->interpolate()) continue;
+        Transform& t = e.body->transform();
+        // Moved by game code since the last step: that wins, at the next step.
+        if (t.local_position() != e.written_local_position || t.local_rotation() != e.written_local_rotation)
+            continue;
+        t.set_position(glm::mix(e.previous_position, e.current_position, alpha));
+        t.set_rotation(glm::slerp(e.previous_rotation, e.current_rotation, alpha));
+        e.written_local_position = t.local_position();
+        e.written_local_rotation = t.local_rotation();
+        wrote = true;
+    }
+    if (wrote && untouched) seen_version_ = transform_version();
+}
+
+// ---- reports --------------------------------------------------------------------
+
+void PhysicsWorld::find_events() {
+    ++stamp_;
+    const int count = dispatcher_->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        PhysicsEntry* e0 = entry_of(m->getBody0());
+        PhysicsEntry* e1 = entry_of(m->getBody1());
+        if (!e0 || !e1) continue;
+        const bool zone0 = !has_contact_response(*e0), zone1 = !has_contact_response(*e1);
+        for (int k = 0; k < points; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            if (zone0 || zone1) {
+                if (p.getDistance() > 0) continue;
+                Collider* c0 = e0->part(p.m_index0);
+                Collider* c1 = e1->part(p.m_index1);
+                if (!c0 || !c1 || (c0->owner_ && c0->owner_ == c1->owner_)) break;
+                if (zone0) note_overlap(c0, c1);
+                else note_overlap(c1, c0);
+                break;
+            }
+            if (p.getDistance() < kTouching) {
+                note_contact(e0, e1, *m, k);
+                break;
+            }
+        }
+    }
+    size_t keep = 0;
+    for (size_t i = 0; i < overlaps_.size(); ++i) {
+        Overlap& o = overlaps_[i];
+        if (o.stamp == stamp_) {
+            events_.push_back({o.fresh ? Event::enter : Event::stay, o.a, o.b, o.a->generation_, o.b->generation_});
+            o.fresh = false;
+            overlaps_[keep++] = o;
+        } else {
+            events_.push_back({Event::exit, o.a, o.b, o.a->generation_, o.b->generation_});
+        }
+    }
+    overlaps_.resize(keep);
+    std::erase_if(contacts_, [&](const Contact& c) { return c.stamp != stamp_; });
+}
+
+void PhysicsWorld::note_overlap(Collider* a, Collider* b) {
+    for (Overlap& o : overlaps_)
+        if ((o.a == a && o.b == b) || (o.a == b && o.b == a)) {
+            o.stamp = stamp_;
+            return;
+        }
+    overlaps_.push_back({a, b, stamp_, true});
+}
+
+void PhysicsWorld::note_contact(PhysicsEntry* a, PhysicsEntry* b, btPersistentManifold& m, int point) {
+    for (Contact& c : contacts_)
+        if ((c.a == a && c.b == b) || (c.a == b && c.b == a)) {
+            c.stamp = stamp_;
+            return;
+        }
+    contacts_.push_back({a, b, stamp_});
+    const btManifoldPoint& p = m.getContactPoint(point);
+    Collider* ca = a->part(p.m_index0);
+    Collider* cb = b->part(p.m_index1);
+    if (!ca || !cb) return;
+    Event e{Event::collision, ca, cb, ca->generation_, cb->generation_};
+    e.point = to_vec(p.getPositionWorldOnB());
+    e.normal = to_vec(p.m_normalWorldOnB);
+    e.relative_velocity = velocity_at(*a, e.point) - velocity_at(*b, e.point);
+    e.impulse = p.getAppliedImpulse();
+    events_.push_back(e);
+}
+
+void PhysicsWorld::end_overlaps_of(const Collider& c) {
+    std::vector<Event> exits;
+    std::erase_if(overlaps_, [&](const Overlap& o) {
+        if (o.a != &c && o.b != &c) return false;
+        exits.push_back({Event::exit, o.a, o.b, o.a->generation_, o.b->generation_});
+        return true;
+    });
+    if (exits.empty()) return;
+    std::vector<Behaviour*> scratch;
+    dispatch(exits, scratch);
+}
+
+void PhysicsWorld::end_contacts_of(const PhysicsEntry* e) {
+    std::erase_if(contacts_, [&](const Contact& c) { return c.a == e || c.b == e; });
+}
+
+void PhysicsWorld::dispatch(std::vector<Event>& events, std::vector<Behaviour*>& scratch) {
+    for (size_t i = 0; i < events.size(); ++i) {
+        const Event e = events[i];
+        if (e.a->generation_ != e.generation_a || e.b->generation_ != e.generation_b) continue;
+        if (e.type == Event::collision) {
+            send_collision(e, true, scratch);
+            if (e.a->generation_ == e.generation_a && e.b->generation_ == e.generation_b)
+                send_collision(e, false, scratch);
+            continue;
+        }
+        send_trigger(e.type, *e.a, *e.b, scratch);
+        if (e.a->generation_ == e.generation_a && e.b->generation_ == e.generation_b)
+            send_trigger(e.type, *e.b, *e.a, scratch);
+    }
+}
+
+void PhysicsWorld::gather_targets(Collider& c, std::vector<Behaviour*>& out) const {
+    out.clear();
+    auto add = [&](const GameObject& o) {
+        for (const auto& comp : o.components())
+            if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->is_active_and_enabled()) out.push_back(b);
+    };
+    add(c.game_object());
+    if (c.owner_ && &c.owner_->game_object() != &c.game_object()) add(c.owner_->game_object());
+}
+
+void PhysicsWorld::send_trigger(int kind, Collider& self, Collider& other, std::vector<Behaviour*>& scratch) {
+    gather_targets(self, scratch);
+    World& w = world();
+    for (Behaviour* b : scratch) {
+        switch (kind) {
+            case Event::enter: w.guarded(*b, "on_trigger_enter", [&] { b->on_trigger_enter(other); }); break;
+            case Event::stay: w.guarded(*b, "on_trigger_stay", [&] { b->on_trigger_stay(other); }); break;
+            default: w.guarded(*b, "on_trigger_exit", [&] { b->on_trigger_exit(other); }); break;
+        }
+    }
+}
+
+void PhysicsWorld::send_collision(const Event& e, bool first_side, std::vector<Behaviour*>& scratch) {
+    Collider& self = first_side ? *e.a : *e.b;
+    Collider& other = first_side ? *e.b : *e.a;
+    Collision collision(other, e.point, first_side ? e.normal : -e.normal,
+                        first_side ? e.relative_velocity : -e.relative_velocity, e.impulse);
+    gather_targets(self, scratch);
+    World& w = world();
+    for (Behaviour* b : scratch) w.guarded(*b, "on_collision_enter", [&] { b->on_collision_enter(collision); });
+}
+
+// ---- queries --------------------------------------------------------------------
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit, bool include_triggers) {
+    return raycast_past(nullptr, origin, direction, max_distance, hit, include_triggers);
+}
+
+bool PhysicsWorld::raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
+                                RaycastHit& hit, bool include_triggers) {
+    refresh();
+    const float length = glm::length(direction);
+    if (!(length > 1e-9f) || !finite(origin) || !std::isfinite(length) || !(max_distance > 0)) return false;
+    const float reach = std::min(max_distance, 1e6f);
+    const Vec3 to = origin + direction / length * reach;
+    RayCallback cb;
+    cb.m_collisionFilterGroup = physics_group::all;
+    cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
+    cb.ignore = ignore ? ignore->object.get() : nullptr;
+    cb.from = to_bt(origin);
+    cb.to = to_bt(to);
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    dynamics_->rayTest(to_bt(origin), to_bt(to), cb);
+    if (!cb.hasHit()) return false;
+    const PhysicsEntry* e = entry_of(cb.m_collisionObject);
+    Collider* c = e ? e->part(cb.part) : nullptr;
+    if (!c) return false;
+    hit.collider = c;
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.point = origin + direction / length * hit.distance;
+    const Vec3 n = to_vec(cb.normal);
+    hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
+    return true;
+}
+
+bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
+                               bool include_triggers) {
+    refresh();
+    const float length = glm::length(direction);
+    if (!(length > 1e-9f) || !(radius > 0) || !finite(origin) || !(max_distance > 0)) return false;
+    const float reach = std::min(max_distance, 1e6f);
+    btSphereShape sphere(radius);
+    SweepCallback cb;
+    cb.m_collisionFilterGroup = physics_group::all;
+    cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
+    const Vec3 to = origin + direction / length * reach;
+    dynamics_->convexSweepTest(&sphere, to_bt(origin, kIdentity), to_bt(to, kIdentity), cb);
+    if (!cb.hasHit()) return false;
+    const PhysicsEntry* e = entry_of(cb.object);
+    Collider* c = e ? e->part(cb.part) : nullptr;
+    if (!c) return false;
+    hit.collider = c;
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.point = to_vec(cb.point);
+    hit.normal = glm::normalize(to_vec(cb.normal) + Vec3(0, 1e-12f, 0));
+    return true;
+}
+
+bool PhysicsWorld::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation, const PhysicsEntry* ignore,
+                         RaycastHit& hit) {
+    refresh();
+    const float length = glm::length(to - from);
+    if (!(length > 1e-7f) || !finite(from) || !finite(to)) return false;
+    SweepCallback cb;
+    cb.m_collisionFilterGroup = physics_group::all;
+    cb.m_collisionFilterMask = physics_group::solids;
+    cb.ignore = ignore ? ignore->object.get() : nullptr;
+    dynamics_->convexSweepTest(&shape, to_bt(from, rotation), to_bt(to, rotation), cb);
+    if (!cb.hasHit()) return false;
+    const PhysicsEntry* e = entry_of(cb.object);
+    hit.collider = e ? e->part(cb.part) : nullptr;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = to_vec(cb.point);
+    const Vec3 n = to_vec(cb.normal);
+    hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#pragma once
+// The physics world on Bullet: one step of the fixed length per fixed step of
+// the frame loop, then poses back to the scene objects, then trigger and
+// contact reports to the behaviours of both sides.
+//
+// Components register themselves when enabled and leave when disabled; what
+// changed is rebuilt lazily before the next step or query.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/system.h"
+#include "platform/physics/raycast_hit.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btConvexShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btPersistentManifold;
+class btSequentialImpulseConstraintSolver;
+
+namespace engine {
+
+class Behaviour;
+class Collider;
+class RigidBody;
+class WheelCollider;
+struct PhysicsEntry;
+
+class PhysicsWorld : public System {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    int order() const override { return -100; }
+    void fixed_step(float dt) override;
+    void frame_update(float dt) override;
+
+    Vec3 gravity() const { return gravity_; }
+    void set_gravity(Vec3 g);
+
+    // Nearest collider along the ray within max_distance (metres). The direction
+    // need not be normalised; a zero one hits nothing.
+    bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit,
+                 bool include_triggers = false);
+    // As raycast, passing through one collision object (a wheel's own body).
+    bool raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
+                      RaycastHit& hit, bool include_triggers = false);
+    bool sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
+                     bool include_triggers = false);
+    // Sweeps a convex shape (turned by `rotation`) from one point to another
+    // past the collision object `ignore`; solids only. hit.distance is the
+    // fraction of the way travelled times its length.
+    bool sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation,
+               const PhysicsEntry* ignore, RaycastHit& hit);
+
+    long step_count() const { return steps_; }
+    int object_count() const;  // collision objects in the Bullet world
+    btDiscreteDynamicsWorld& bullet() { return *dynamics_; }
+
+    // ---- registration, called by the components ----
+    void add_body(RigidBody& body);
+    void remove_body(RigidBody& body);
+    void body_changed(RigidBody& body);  // shape, mass or kind: rebuilt before the next step
+    void add_collider(Collider& collider);
+    void remove_collider(Collider& collider);
+    void collider_changed(Collider& collider);
+    void add_wheel(WheelCollider& wheel);
+    void remove_wheel(WheelCollider& wheel);
+    // Builds whatever changed since the last step.
+    void refresh();
+
+private:
+    struct Overlap;
+    struct Contact;
+    struct Event;
+
+    void resolve_attachments();
+    RigidBody* owner_of(const Collider& c) const;
+    RigidBody* owner_of_wheel(const WheelCollider& w) const;
+    void rebuild_body(RigidBody& body);
+    void rebuild_collider(Collider& c);
+    void drop_entry(PhysicsEntry* entry);
+    void drop_body_entry(RigidBody& body);
+    void drop_collider_entry(Collider& c);
+    bool make_shape(Collider& c, bool moving, struct ColliderShape& out);
+    void add_to_bullet(PhysicsEntry& e);
+
+    void follow_scene_objects();
+    void prepare_bodies(float dt);
+    void step_wheels(float dt);
+    void write_back();
+    void place_riding_zones();
+    void find_events();
+    void note_overlap(Collider* a, Collider* b);
+    void note_contact(PhysicsEntry* a, PhysicsEntry* b, btPersistentManifold& m, int point);
+    void dispatch(std::vector<Event>& events, std::vector<Behaviour*>& scratch);
+    void end_overlaps_of(const Collider& c);
+    void end_contacts_of(const PhysicsEntry* e);
+    void send_trigger(int kind, Collider& self, Collider& other, std::vector<Behaviour*>& scratch);
+    void send_collision(const Event& e, bool first_side, std::vector<Behaviour*>& scratch);
+    void gather_targets(Collider& c, std::vector<Behaviour*>& out) const;
+    void ease_bodies();
+    uint64_t transform_version() const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    Vec3 gravity_{0, -9.81f, 0};
+
+    std::vector<RigidBody*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<WheelCollider*> wheels_;
+    std::vector<std::unique_ptr<PhysicsEntry>> entries_;
+    bool dirty_ = false;
+    bool attachments_dirty_ = false;
+    bool refreshing_ = false;
+
+    std::vector<Overlap> overlaps_;
+    std::vector<Contact> contacts_;
+    std::vector<Event> events_;
+    std::vector<Behaviour*> targets_;
+    uint32_t stamp_ = 0;
+    uint64_t seen_version_ = 0;
+    long steps_ = 0;
+    int steps_this_frame_ = 0;
+    double ease_time_ = 0;  // scaled seconds since the last step, for easing
+    float step_length_ = 0.02f;
+};
+
+}  // namespace engine

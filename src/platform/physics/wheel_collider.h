@@ -1,0 +1,87 @@
+#pragma once
+// A wheel: a ray-cast suspension and a slip-based tyre, pushing on the rigid
+// body above it (the nearest ancestor with one) at the contact point, once
+// per physics step. The wheel hangs along its object's down axis and rolls
+// along its forward axis, turned by steer_angle about the up axis.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/physics/wheel_friction_curve.h"
+#include "platform/physics/wheel_hit.h"
+
+class btRigidBody;
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+
+class WheelCollider : public Component {
+    ENGINE_COMPONENT(WheelCollider)
+public:
+    // Set by scene data or game code at any time; read every physics step.
+    float radius = 0.5f;                 // metres, > 0
+    float suspension_distance = 0.3f;    // metres of travel below `center`, >= 0
+    float spring = 35000;                // N/m, >= 0
+    float damper = 4500;                 // N·s/m, >= 0
+    float target_position = 0.5f;        // 0 (rest fully extended) .. 1 (fully compressed)
+    Vec3 center{0, 0, 0};                // wheel centre at full compression, object frame
+    float mass = 20;                     // kg, > 0 (spin inertia = mass·radius²/2)
+    WheelFrictionCurve forward_friction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    WheelFrictionCurve sideways_friction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    float rolling_resistance = 0.015f;   // share of the load that resists rolling, 0..0.1
+    float motor_torque = 0;              // N·m, + drives forward
+    float brake_torque = 0;              // N·m, >= 0
+    float steer_angle = 0;               // degrees, + turns right
+
+    void describe(Fields& f) override;
+    void on_enable() override;
+    void on_disable() override;
+
+    // Revolutions per minute, negative while rolling backwards.
+    float rpm() const { return rpm_; }
+    float angular_velocity() const { return omega_; }  // rad/s
+    bool is_grounded() const { return grounded_; }
+    bool get_ground_hit(WheelHit& hit) const;
+    // Where the wheel mesh goes: centre and turn (steer and spin).
+    void get_world_pose(Vec3& position, Quat& rotation) const;
+    // Share of the travel in use, 0 (fully extended) .. 1 (fully compressed).
+    float compression() const;
+    float load() const { return load_; }  // suspension force, newtons
+    RigidBody* attached_rigidbody() const { return owner_; }
+    // False without a rigid body above it or with bad data (each logged once).
+    bool working() const { return working_; }
+
+    // ---- for the physics world ----
+    void sense(PhysicsWorld& physics);
+    void drive(float dt, Vec3 gravity);
+
+private:
+    friend class PhysicsWorld;
+    bool check_data();
+    bool inputs_changed() const;
+    void spin_free(float dt);
+    void push(float dt, btRigidBody& body, Vec3 gravity);
+    float longitudinal(float dt, float v_long, float share, float gravity_along, bool& locked);
+    float lateral(float dt, float v_lat, float v_long, float share, float gravity_across);
+    float inertia() const { return 0.5f * mass * radius * radius; }
+
+    RigidBody* owner_ = nullptr;
+    PhysicsWorld* physics_ = nullptr;
+    bool working_ = false;
+    bool grounded_ = false;
+    bool asleep_ = false;  // the body slept and nothing changed since
+    float rpm_ = 0;
+    float omega_ = 0;
+    float spin_ = 0;       // degrees
+    float load_ = 0;
+    float travel_ = 0;     // metres below the top, 0..suspension_distance
+    float hit_distance_ = 0;
+    float spin_before_tyre_ = 0;  // rad/s after motor and brake, before the ground's pull
+    WheelHit hit_;
+    Vec3 top_{0}, up_{0, 1, 0}, forward_{0, 0, 1};
+    float last_motor_ = 0, last_brake_ = 0, last_steer_ = 0;
+    std::string reported_;  // the problem logged last
+};
+
+}  // namespace engine

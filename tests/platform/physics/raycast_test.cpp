@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "physics_scene.h"
+#include "platform/physics/sphere_collider.h"
+
+using namespace engine;
+using namespace physics_test;
+using testing_support::TestWorld;
+
+TEST(Raycast, HitsTheNearestColliderWithPointNormalAndDistance) {
+    TestWorld w;
+    ground(w);
+    GameObject& near_box = w->create_object("Near");
+    near_box.transform().set_position({0, 1, 5});
+    near_box.add_component<BoxCollider>();
+    GameObject& far_box = crate(w, "Far", {0, 1, 10});
+    (void)far_box;
+    zone(w, "Zone", {0, 1, 2}, {1, 1, 1});
+    auto& physics = w->system<PhysicsWorld>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 1, 0}, {0, 0, 2}, 100, hit));  // direction need not be unit
+    EXPECT_EQ(hit.game_object(), &near_box);
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+    ASSERT_TRUE(physics.raycast({0, 1, 0}, {0, 0, 1}, 100, hit, true));
+    EXPECT_EQ(hit.game_object()->name(), "Zone");
+    EXPECT_FALSE(physics.raycast({0, 1, 0}, {0, 0, 1}, 4, hit));     // too short
+    EXPECT_FALSE(physics.raycast({0, 1, 0}, {0, 0, 0}, 100, hit));   // no direction
+    ASSERT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, 100, hit));
+    EXPECT_EQ(hit.game_object()->name(), "Ground");
+    EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+}
+
+TEST(Raycast, NamesTheChildColliderOfACompoundBody) {
+    TestWorld w;
+    GameObject& car = w->create_object("Car");
+    car.add_component<RigidBody>().set_use_gravity(false);
+    GameObject& cab = w->create_object("Cab", &car);
+    cab.transform().set_local_position({0, 0, 2});
+    cab.add_component<BoxCollider>();
+    GameObject& bed = w->create_object("Bed", &car);
+    bed.transform().set_local_position({0, 0, -2});
+    bed.add_component<SphereCollider>();
+    auto& physics = w->system<PhysicsWorld>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 5, -2}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.game_object(), &bed);
+    EXPECT_EQ(hit.rigidbody(), car.get_component<RigidBody>());
+    ASSERT_TRUE(physics.raycast({0, 5, 2}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.game_object(), &cab);
+    ASSERT_TRUE(physics.sphere_cast({0, 5, 2}, 0.25f, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(hit.game_object(), &cab);
+    EXPECT_NEAR(hit.distance, 4.25f, 0.05f);
+}
