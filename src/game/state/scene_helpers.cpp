@@ -1,7 +1,5 @@
 #include "game/state/scene_helpers.h"
 
-#include <set>
-
 #include "platform/core/field_access.h"
 #include "platform/core/log.h"
 #include "platform/core/probes.h"
@@ -11,10 +9,9 @@ namespace scene_helpers {
 
 engine::GameObject* find_named(engine::World& world, std::string_view object_name, const engine::Component& who) {
     if (engine::GameObject* o = world.find(object_name)) return o;
-    static std::set<std::pair<std::string, std::string>> told;
-    const std::string whom = std::string(who.class_name()) + " on '" + who.game_object().path() + "'";
-    if (told.emplace(whom, std::string(object_name)).second)
-        engine::Log::warning(whom + ": no object named '" + std::string(object_name) + "' in this scene");
+    if (world.first_report(who, "missing " + std::string(object_name)))
+        engine::Log::warning(std::string(who.class_name()) + " on '" + who.game_object().path() + "': no object named '" +
+                             std::string(object_name) + "' in this scene");
     return nullptr;
 }
 

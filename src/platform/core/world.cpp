@@ -278,6 +278,13 @@ void World::report_error(const Component& component, const char* hook, const std
                ": " + what);
 }
 
+bool World::first_report(const Component& component, std::string_view key) {
+    for (auto& [c, w] : reported_)
+        if (c == &component && w == key) return false;
+    reported_.emplace_back(&component, std::string(key));
+    return true;
+}
+
 // ---- time -----------------------------------------------------------------------
 
 void World::set_time_scale(float scale) { time_.time_scale = std::max(0.0f, scale); }

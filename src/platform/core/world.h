@@ -129,6 +129,9 @@ public:
         }
     }
     void report_error(const Component& component, const char* hook, const std::exception& e);
+    // True the first time `component` asks about `key`: for problems a
+    // component reports once in its life (forgotten when it goes).
+    bool first_report(const Component& component, std::string_view key);
 
     // ---- routines (used by Behaviour) ----
     RoutineHandle start_routine(Behaviour& owner, Routine routine, std::string_view name);
