@@ -33,6 +33,7 @@ void AudioSystem::follow_content() {
     clips_ready_ = true;
     clips_content_ = content;
     clips_ = ClipLibrary(content ? content->dir().string() : std::string());
+    clips_.set_timing_only(std::string_view(backend_->name()) == "silent");
     handles_.clear();
 }
 
