@@ -57,6 +57,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     } else {
         world_.roots_.push_back(this);
     }
+    transform_.changed();  // the parent above changed
     if (keep_world) {
         transform_.set_position(pos);
         transform_.set_rotation(rot);

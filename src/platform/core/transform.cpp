@@ -1,5 +1,7 @@
 #include "platform/core/transform.h"
 
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/game_object.h"
@@ -10,8 +12,35 @@ namespace {
 uint64_t g_transform_version = 1;
 }
 
-void Transform::changed() { ++g_transform_version; }
-uint64_t Transform::version() const { return g_transform_version; }
+uint64_t Transform::global_version() { return g_transform_version; }
+
+void Transform::changed() {
+    ++g_transform_version;
+    mark_stale();
+}
+
+// This pose and every pose below it are out of date.
+void Transform::mark_stale() {
+    ++version_;
+    stale_ = true;
+    for (GameObject* c : owner_.children()) c->transform().mark_stale();
+}
+
+void Transform::refresh() const {
+    if (!stale_) return;
+    const Transform* p = parent();
+    if (p) {
+        p->refresh();
+        world_ = p->world_ * local_matrix();
+        world_rotation_ = p->world_rotation_ * local_rotation_;
+        world_scale_ = p->world_scale_ * local_scale_;
+    } else {
+        world_ = local_matrix();
+        world_rotation_ = local_rotation_;
+        world_scale_ = local_scale_;
+    }
+    stale_ = false;
+}
 
 void Transform::set_local_position(Vec3 p) {
     local_position_ = p;
@@ -40,25 +69,25 @@ Mat4 Transform::local_matrix() const {
 }
 
 Mat4 Transform::local_to_world() const {
-    const Transform* p = parent();
-    return p ? p->local_to_world() * local_matrix() : local_matrix();
+    refresh();
+    return world_;
 }
 
 Mat4 Transform::world_to_local() const { return glm::inverse(local_to_world()); }
 
 Vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transform_point(local_position_) : local_position_;
+    refresh();
+    return Vec3(world_[3]);
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * local_rotation_ : local_rotation_;
+    refresh();
+    return world_rotation_;
 }
 
 Vec3 Transform::lossy_scale() const {
-    const Transform* p = parent();
-    return p ? p->lossy_scale() * local_scale_ : local_scale_;
+    refresh();
+    return world_scale_;
 }
 
 void Transform::set_position(Vec3 p) {

@@ -56,11 +56,22 @@ public:
     size_t child_count() const;
     Transform& child(size_t i) const;
 
-    // Bumped on every change here or above; caches compare it.
-    uint64_t version() const;
+    // Bumped on every change here or above (caches of this transform compare it).
+    uint64_t version() const { return version_; }
+    // Bumped on every change of any transform.
+    static uint64_t global_version();
 
 private:
+    friend class GameObject;
     void changed();
+    void mark_stale();
+    void refresh() const;
+    uint64_t version_ = 1;
+    // World pose, rebuilt when something here or above changed.
+    mutable bool stale_ = true;
+    mutable Mat4 world_{1};
+    mutable Quat world_rotation_{1, 0, 0, 0};
+    mutable Vec3 world_scale_{1, 1, 1};
     GameObject& owner_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_{1, 0, 0, 0};

@@ -195,8 +195,7 @@ void PhysicsWorld::set_gravity(Vec3 g) {
 int PhysicsWorld::object_count() const { return dynamics_->getNumCollisionObjects(); }
 
 uint64_t PhysicsWorld::transform_version() const {
-    if (!colliders_.empty()) return colliders_.front()->transform().version();
-    if (!bodies_.empty()) return bodies_.front()->transform().version();
+    if (!colliders_.empty() || !bodies_.empty()) return Transform::global_version();
     return 0;
 }
 
