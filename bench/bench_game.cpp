@@ -1,0 +1,57 @@
+// Game figures: the plow trail's rebuild at 1,000 points, and its
+// allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.h"
+#include "game/snow/trail.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
+
+using namespace engine;
+
+namespace {
+
+// An emitter that has laid 1,000 points (long life, a point every frame).
+struct LongTrail {
+    World world;
+    GameObject* emitter = nullptr;
+    Trail* trail = nullptr;
+    float z = 0;
+    LongTrail() {
+        Log::set_echo(false);
+        emitter = &world.create_object("Blade");
+        trail = &emitter->add_component<Trail>();
+        trail->lifeTime = 1000;
+        trail->minVertexDistance = 0.01f;
+        trail->maxVertexDistance = 0.05f;
+        trail->optimizeCount = 1000000;  // keep every point
+        while (trail->pointCnt < 1000) step();
+    }
+    void step() {
+        z += 0.1f;
+        emitter->transform().set_position({0, 0, z});
+        world.frame(1.0f / 60);
+    }
+};
+
+void BM_TrailRebuild1000(benchmark::State& state) {
+    LongTrail t;
+    // Keep the count at 1,000: the emitter stands still, so only the head moves.
+    t.trail->maxVertexDistance = 1e9f;
+    for (int i = 0; i < 5; ++i) t.world.frame(1.0f / 60);
+    const long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        t.world.run_updates();  // the trail's update: expiry, emission, rebuild
+        ++frames;
+    }
+    state.counters["points"] = t.trail->pointCnt;
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_TrailRebuild1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
