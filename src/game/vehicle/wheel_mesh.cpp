@@ -1,9 +1,6 @@
 #include "game/vehicle/wheel_mesh.h"
 
-#include <cmath>
-
 #include "platform/core/class_registry.h"
-#include "platform/core/world.h"
 
 ENGINE_REGISTER(WheelMesh);
 
@@ -18,7 +15,6 @@ void WheelMesh::late_update() {
     engine::Vec3 position;
     engine::Quat rotation;
     w->get_world_pose(position, rotation);
-    roll = std::fmod(roll + w->rpm() / 60.0f * 360.0f * world().time().delta_time, 360.0f);
     transform().set_position(position);
-    transform().set_rotation(rotation * engine::angle_axis_degrees(roll, {1, 0, 0}));
+    transform().set_rotation(rotation);
 }
