@@ -127,7 +127,9 @@ std::optional<int> GameApp::autoplay_exit_code() const {
 }
 
 bool GameApp::finished() {
-    return world_.device().quit_requested() || frame_limit_reached() || autoplay_exit_code().has_value();
+    // A screenshot run goes on to its moment, past the level's result.
+    const bool decided = autoplay_exit_code().has_value() && options_.screenshot.empty();
+    return world_.device().quit_requested() || frame_limit_reached() || decided;
 }
 
 bool GameApp::attach_autopilot(const std::string& route, std::string& error) {
