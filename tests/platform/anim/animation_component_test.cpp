@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "platform/anim/animation.h"
 #include "platform/anim/animator.h"
 #include "platform/core/class_registry.h"
@@ -261,7 +261,7 @@ TEST_F(AnimatedScene, SteadyFramesAllocateNothing) {
          "children": [{"name": "Door"}]}]})"));
     w.object("Ambulance").get_component<Animator>()->set_bool("IsOpen", true);
     w.frames(10, kStep);  // mid-way through opening
-    anim_test::start_counting_allocations();
+    testing_support::start_counting_allocations();
     w.frames(20, kStep);
-    EXPECT_EQ(anim_test::stop_counting_allocations(), 0);
+    EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
 }

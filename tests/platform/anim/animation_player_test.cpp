@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/anim/animation_player.h"
 
 using namespace engine;

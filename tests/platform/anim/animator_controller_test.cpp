@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/anim/animation_player.h"
 #include "platform/anim/animator_controller.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -224,10 +224,10 @@ TEST_F(SoundScene, SteadyFramesAllocateNothing) {
     horn.play();
     horn.play_one_shot("sfx/quarter.wav");
     w.frames(2, kStep);
-    audio_test::start_counting_allocations();
+    testing_support::start_counting_allocations();
     for (int i = 0; i < 60; ++i) {
         w.object("Horn").transform().translate({0, 0, 0.1f});  // the voice follows
         w.frames(1, kStep);
     }
-    EXPECT_EQ(audio_test::stop_counting_allocations(), 0);
+    EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
 }

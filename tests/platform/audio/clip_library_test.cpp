@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/audio/clip_library.h"
 #include "tools/sound/wav.h"
 

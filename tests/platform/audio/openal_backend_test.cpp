@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/audio/openal_backend.h"
 
 using namespace engine;

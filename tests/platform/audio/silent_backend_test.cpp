@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/silent_backend.h"
 

@@ -6,7 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <unistd.h>
 
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "gl_test_env.h"
 #include "platform/core/log.h"
 #include "platform/render/camera_math.h"
@@ -205,12 +205,12 @@ TEST_F(RenderGl, FrameAllocatesNothingOnceWarm) {
     };
     for (int i = 0; i < 120; ++i) frame();  // fills the emitter, caches and buffers
     items_.reserve(8);
-    gl_test::start_counting_allocations();
+    testing_support::start_counting_allocations();
     auto probe = std::make_unique<int>(1);
-    ASSERT_EQ(gl_test::stop_counting_allocations(), 1) << "the counter must see allocations";
-    gl_test::start_counting_allocations();
+    ASSERT_EQ(testing_support::stop_counting_allocations(), 1) << "the counter must see allocations";
+    testing_support::start_counting_allocations();
     frame();
-    EXPECT_EQ(gl_test::stop_counting_allocations(), 0);
+    EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
     EXPECT_GT(renderer_->stats().particles, 0);
 }
 

@@ -3,7 +3,7 @@
 // a steady frame allocates nothing.
 #include <gtest/gtest.h>
 
-#include "../render/alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "../render/gl_test_env.h"
 #include "platform/core/class_registry.h"
 #include "platform/render/graphics.h"
@@ -152,13 +152,13 @@ TEST_F(UiGl, SteadyFramesAllocateNothing) {
     const Rect b0 = w.object("HUD/B0").get_component<UiRect>()->screen_rect();
     w->frame(1.0f / 60, [&](Input& in) { in.touch_down(0, {b0.x + 5, b0.y + 5}); });  // a finger stays down
     for (int i = 0; i < 5; ++i) draw_frame();
-    gl_test::start_counting_allocations();
+    testing_support::start_counting_allocations();
     for (int i = 0; i < 30; ++i) {
         UiSystem& ui = w->system<UiSystem>();
         ui.begin_frame();
         ui.render();
     }
-    EXPECT_EQ(gl_test::stop_counting_allocations(), 0);
+    EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
 }
 
 TEST(UiHeadless, SteadyFramesAllocateNothing) {
@@ -175,12 +175,12 @@ TEST(UiHeadless, SteadyFramesAllocateNothing) {
     });
     w.frames(3);
     UiSystem& ui = w->system<UiSystem>();
-    gl_test::start_counting_allocations();
+    testing_support::start_counting_allocations();
     for (int i = 0; i < 30; ++i) {
         w->input().begin_frame(static_cast<float>(i));
         ui.begin_frame();
         ui.render();
     }
-    EXPECT_EQ(gl_test::stop_counting_allocations(), 0);
+    EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
     EXPECT_EQ(ui_test::calls, std::vector<std::string>{"down accel"});
 }

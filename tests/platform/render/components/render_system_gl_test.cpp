@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../alloc_counter.h"
+#include "support/alloc_counter.h"
 #include "../gl_test_env.h"
 #include "platform/render/camera.h"
 #include "platform/render/graphics.h"
@@ -221,14 +221,14 @@ TEST_F(RenderSystemGl, WarmFramesMakeNoGlObjectsAndAllocateNothing) {
         }
         EXPECT_EQ(GlObjectCounter::made, 0) << "GL objects made in warm frames";
 
-        gl_test::start_counting_allocations();
+        testing_support::start_counting_allocations();
         auto probe = std::make_unique<int>(1);
-        ASSERT_EQ(gl_test::stop_counting_allocations(), 1) << "the counter must see allocations";
+        ASSERT_EQ(testing_support::stop_counting_allocations(), 1) << "the counter must see allocations";
         rebuild(120);
-        gl_test::start_counting_allocations();
+        testing_support::start_counting_allocations();
         system.frame_update(1.0f / 60);
         system.render();
-        EXPECT_EQ(gl_test::stop_counting_allocations(), 0) << "heap allocations in a warm frame's drawing";
+        EXPECT_EQ(testing_support::stop_counting_allocations(), 0) << "heap allocations in a warm frame's drawing";
 
         // A renderer that goes frees the GPU copy of its own mesh.
         w->destroy(trail);

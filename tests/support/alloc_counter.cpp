@@ -1,4 +1,4 @@
-#include "alloc_counter.h"
+#include "support/alloc_counter.h"
 
 #include <cstdlib>
 #include <new>
@@ -16,7 +16,7 @@ void* allocate(std::size_t n) {
 
 }  // namespace
 
-namespace audio_test {
+namespace testing_support {
 
 void start_counting_allocations() {
     g_count = 0;
@@ -28,7 +28,7 @@ long stop_counting_allocations() {
     return g_count;
 }
 
-}  // namespace audio_test
+}  // namespace testing_support
 
 // Every form pairs with std::free.
 #pragma GCC diagnostic push
