@@ -26,6 +26,9 @@ std::optional<float> clip_length(std::string_view name);
 // which only needs to know when a sound ends.
 std::optional<SoundClip> timing_clip(std::string_view name);
 
+// Bumped whenever a generator changes what it makes (names cached files).
+inline constexpr int kSynthVersion = 1;
+
 // nullopt for a name that is not one of clip_names().
 std::optional<SoundClip> generate_clip(std::string_view name);
 

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_system.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 
 #include "platform/audio/audio_listener.h"
@@ -27,6 +29,16 @@ AudioSystem::AudioSystem(World& world) : System(world), backend_(make_audio_back
 
 AudioSystem::~AudioSystem() = default;
 
+namespace {
+// $XDG_CACHE_HOME/snowplow/sounds, or ~/.cache/snowplow/sounds; "" without either.
+std::string sound_cache_folder() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return std::string(xdg) + "/snowplow/sounds";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/snowplow/sounds";
+    return {};
+}
+}  // namespace
+
 void AudioSystem::follow_content() {
     const Content* content = world().scenes().content();
     if (clips_ready_ && content == clips_content_) return;
@@ -34,6 +46,7 @@ void AudioSystem::follow_content() {
     clips_content_ = content;
     clips_ = ClipLibrary(content ? content->dir().string() : std::string());
     clips_.set_timing_only(std::string_view(backend_->name()) == "silent");
+    clips_.set_disk_cache(sound_cache_folder());
     handles_.clear();
 }
 

@@ -35,7 +35,7 @@ ClipLibrary::ClipLibrary(std::string sound_folder) : folder_(std::move(sound_fol
 
 std::optional<SoundClip> ClipLibrary::load(const std::string& name, std::string& problem) const {
     if (!is_wav_path(name)) {
-        std::optional<SoundClip> clip = timing_only_ ? sound::timing_clip(name) : sound::generate_clip(name);
+        std::optional<SoundClip> clip = timing_only_ ? sound::timing_clip(name) : generated(name);
         if (!clip) problem = "no such generated clip, and not a .wav file";
         return clip;
     }
@@ -43,6 +43,25 @@ std::optional<SoundClip> ClipLibrary::load(const std::string& name, std::string&
     if (path.is_relative() && !folder_.empty()) path = std::filesystem::path(folder_) / path;
     std::optional<SoundClip> clip = sound::read_wav(path.string(), &problem);
     if (clip) clip->name = name;  // the name it was asked by, so handles match across loads
+    return clip;
+}
+
+std::optional<SoundClip> ClipLibrary::generated(const std::string& name) const {
+    if (disk_cache_.empty()) return sound::generate_clip(name);
+    // The file name carries the synthesiser's version, so a changed sound is made anew.
+    const std::filesystem::path file =
+        std::filesystem::path(disk_cache_) / (name + "-" + std::to_string(sound::kSynthVersion) + ".wav");
+    if (std::optional<SoundClip> cached = sound::read_wav(file.string())) {
+        cached->name = name;
+        return cached;
+    }
+    std::optional<SoundClip> clip = sound::generate_clip(name);
+    if (clip) {
+        std::error_code ec;
+        std::filesystem::create_directories(disk_cache_, ec);
+        std::string why;
+        if (!sound::write_wav(*clip, file.string(), &why)) Log::debug("sound cache: " + why);
+    }
     return clip;
 }
 

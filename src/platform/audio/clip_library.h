@@ -27,14 +27,19 @@ public:
     // Generated clips come as timing-only clips (their length, no samples):
     // what a silent run needs, without the cost of making the sound.
     void set_timing_only(bool on) { timing_only_ = on; }
+    // Generated clips are kept as .wav files in this folder once made, so later
+    // runs read them instead of synthesising again ("" keeps nothing on disk).
+    void set_disk_cache(std::string folder) { disk_cache_ = std::move(folder); }
     // Forgets cached clips so files are read again (warnings are not repeated).
     void clear();
 
 private:
     std::optional<SoundClip> load(const std::string& name, std::string& problem) const;
+    std::optional<SoundClip> generated(const std::string& name) const;
 
     std::string folder_;
     bool timing_only_ = false;
+    std::string disk_cache_;
     std::unordered_map<std::string, SoundClip> cache_;  // node-based, so references stay put
     std::unordered_set<std::string> stand_ins_;
     std::unordered_set<std::string> warned_;

@@ -77,3 +77,19 @@ TEST_F(ClipLibraryFiles, ExtensionIsMatchedWithoutCase) {
     EXPECT_EQ(lib.get("BEEP.WAV").samples.size(), 4u);
     EXPECT_FALSE(lib.is_stand_in("BEEP.WAV"));
 }
+
+TEST(ClipLibraryDiskCache, GeneratedClipsAreKeptAndReadBack) {
+    const auto dir = std::filesystem::temp_directory_path() / "snowplow-sound-cache-test";
+    std::filesystem::remove_all(dir);
+    engine::ClipLibrary first;
+    first.set_disk_cache(dir.string());
+    const engine::SoundClip made = first.get("coin");
+    const auto file = dir / ("coin-" + std::to_string(sound::kSynthVersion) + ".wav");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    engine::ClipLibrary second;
+    second.set_disk_cache(dir.string());
+    const engine::SoundClip& read = second.get("coin");
+    EXPECT_EQ(read.name, "coin");
+    EXPECT_EQ(read.samples, made.samples);
+    std::filesystem::remove_all(dir);
+}
