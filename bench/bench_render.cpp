@@ -4,15 +4,9 @@
 // draw calls of 500 mesh renderers.
 #include <benchmark/benchmark.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/core/class_registry.h"
 #include "platform/core/log.h"
@@ -22,6 +16,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/private_display.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
@@ -39,64 +34,11 @@ double thread_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// ---- a private X server -------------------------------------------------------
-
-pid_t g_xvfb = -1;
-
-void stop_xvfb() {
-    if (g_xvfb <= 0) return;
-    ::kill(g_xvfb, SIGTERM);
-    ::waitpid(g_xvfb, nullptr, 0);
-}
-
-bool start_xvfb(std::string& why) {
-    const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-    const char* server = nullptr;
-    for (const char* c : candidates)
-        if (::access(c, X_OK) == 0) server = c;
-    if (!server) {
-        why = "no DISPLAY and no Xvfb";
-        return false;
-    }
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execl(server, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-        why = "cannot fork Xvfb";
-        return false;
-    }
-    g_xvfb = pid;
-    std::atexit(stop_xvfb);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0) {  // milliseconds for the server to come up
-        char c;
-        if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-    }
-    ::close(fds[0]);
-    if (number.empty()) {
-        why = "Xvfb did not report a display";
-        return false;
-    }
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    return true;
-}
-
+PrivateDisplay g_display;  // an Xvfb of our own when DISPLAY is unset
 std::unique_ptr<Window> g_window;
 
 bool open_gl(std::string& why) {
-    const char* display = std::getenv("DISPLAY");
-    if ((!display || !*display) && !start_xvfb(why)) return false;
+    if (!g_display.ensure(why)) return false;
     WindowOptions o;
     o.title = "bench_render";
     o.width = kWidth;

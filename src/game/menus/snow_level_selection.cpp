@@ -48,14 +48,8 @@ void SnowLevelSelection::show_locked_message(int number) {
     locked_message->set_active(true);
     const std::string text = "Level " + std::to_string(number) + " is locked. Complete Level " +
                              std::to_string(number - 1) + " to open it.";
-    // The first text widget in the panel, in scene order.
-    std::vector<engine::GameObject*> stack{locked_message.get()};
-    while (!stack.empty()) {
-        engine::GameObject* o = stack.back();
-        stack.pop_back();
-        if (scene_helpers::set_text(*o, text)) break;
-        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
-    }
+    // The first text widget in the panel says why.
+    scene_helpers::find_in_tree(*locked_message, [&](engine::GameObject& o) { return scene_helpers::set_text(o, text); });
     stop_routine("hide_locked_message_later");
     start_routine(hide_locked_message_later(), "hide_locked_message_later");
 }

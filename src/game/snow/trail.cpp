@@ -70,7 +70,6 @@ void Trail::start() {
     engine::Material& m = renderer.material();  // the ribbon's own copy
     m.vertex_colors = true;
     m.double_sided = true;
-    if (!m.colors.count("_TintColor")) m.colors["_TintColor"] = Color(1, 1, 1, 1);
     renderer.set_enabled(false);
 }
 
@@ -192,10 +191,11 @@ void Trail::rebuild_mesh() {
 void Trail::fade_out() {
     engine::MeshRenderer* r = ribbon();
     if (!r) return;
-    Color& tint = r->material().colors["_TintColor"];
-    const float alpha = tint.a - fadeOutRatio * lifeTimeRatio * world().time().delta_time;
-    if (alpha > 0) {
-        tint.a = alpha;
+    engine::Material& m = r->material();
+    Color tint = m.get_color("_TintColor");  // white unless the material says otherwise
+    tint.a -= fadeOutRatio * lifeTimeRatio * world().time().delta_time;
+    if (tint.a > 0) {
+        m.set_color("_TintColor", tint);
         return;
     }
     world().destroy(*trailObj);

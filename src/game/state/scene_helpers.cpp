@@ -22,6 +22,13 @@ void play_named_sound(engine::World& world, std::string_view object_name, const 
 
 void play_sound(engine::GameObject& object) { object.world().send_message(object, "Play"); }
 
+engine::GameObject* find_in_tree(engine::GameObject& root, const std::function<bool(engine::GameObject&)>& match) {
+    if (match(root)) return &root;
+    for (engine::GameObject* c : root.children())
+        if (engine::GameObject* found = find_in_tree(*c, match)) return found;
+    return nullptr;
+}
+
 namespace {
 engine::Component* text_widget(engine::GameObject& object) {
     for (auto& c : object.components())

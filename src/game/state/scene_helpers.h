@@ -1,6 +1,7 @@
 #pragma once
 // Small things many behaviours do with scene objects: play the sound of a
 // named sound object, set the text a widget shows, switch a list of objects.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ void play_named_sound(engine::World& world, std::string_view object_name, const 
 engine::GameObject* find_named(engine::World& world, std::string_view object_name, const engine::Component& who);
 // Plays the audio source on this object.
 void play_sound(engine::GameObject& object);
+// The first object in `root`'s tree, in scene order (root first, then each
+// child's tree in turn), for which `match` holds; null when none does.
+engine::GameObject* find_in_tree(engine::GameObject& root, const std::function<bool(engine::GameObject&)>& match);
 // Sets the text of the text widget on this object; false when it has none.
 bool set_text(engine::GameObject& object, const std::string& text);
 std::string text_of(engine::GameObject& object);

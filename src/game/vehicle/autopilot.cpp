@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/state/gameplay_script.h"
+#include "game/state/scene_helpers.h"
 #include "game/vehicle/car_main.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/log.h"
@@ -88,17 +89,14 @@ bool Autopilot::press_objective_ok() {
     ok_delay_ -= world().time().delta_time;
     if (ok_delay_ > 0) return true;
     // The panel's button, as a player taps it; else the controller's handler.
-    std::vector<engine::GameObject*> stack{level_->objective_dailoug.get()};
-    while (!stack.empty()) {
-        engine::GameObject* o = stack.back();
-        stack.pop_back();
-        if (engine::PointerHandler* p = pointer_target(o); p && o->active_in_hierarchy()) {
-            p->pointer_down();
-            p->pointer_up();
-            p->pointer_click();
-            return true;
-        }
-        for (engine::GameObject* c : o->children()) stack.push_back(c);
+    engine::GameObject* ok = scene_helpers::find_in_tree(*level_->objective_dailoug, [](engine::GameObject& o) {
+        return o.active_in_hierarchy() && pointer_target(&o) != nullptr;
+    });
+    if (engine::PointerHandler* p = ok ? pointer_target(ok) : nullptr) {
+        p->pointer_down();
+        p->pointer_up();
+        p->pointer_click();
+        return true;
     }
     level_->Ok_dailoug_pressed();
     return true;

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "platform/core/class_registry.h"
-#include "platform/core/field_access.h"
 #include "platform/core/log.h"
 #include "platform/core/probes.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/render/light.h"
 #include "platform/ui/gui.h"
+#include "platform/ui/ui_image.h"
 
 using engine::Key;
 
@@ -134,8 +134,7 @@ bool source_playing(engine::GameObject& o) {
 
 void set_button_sprite(engine::GameObject* button, const char* sprite) {
     if (!button) return;
-    std::string why;
-    if (engine::Component* image = button->get_component("UiImage")) engine::write_field_text(*image, "texture", sprite, why);
+    if (auto* image = button->get_component<engine::UiImage>()) image->texture = sprite;
 }
 }  // namespace
 

@@ -18,9 +18,14 @@ void EngineSound::describe(engine::Fields& f) {
     f.field("top_volume", top_volume);
 }
 
+void EngineSound::start() {
+    source_ = game_object().get_component<engine::AudioSource>();
+    car_ = game_object().get_component_in_parent<engine::CarController>();
+}
+
 void EngineSound::update() {
-    auto* source = game_object().get_component<engine::AudioSource>();
-    auto* car = game_object().get_component_in_parent<engine::CarController>();
+    engine::AudioSource* source = source_.get();
+    engine::CarController* car = car_.get();
     if (!source || !car) return;
     const float t = engine::clamp01(std::abs(car->speed()) / std::max(top_speed, 0.1f));
     source->set_pitch(engine::lerp(idle_pitch, top_pitch, t));

@@ -2,6 +2,12 @@
 // The engine hum of a vehicle: its audio source's pitch and volume follow the
 // vehicle's speed.
 #include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+
+namespace engine {
+class AudioSource;
+class CarController;
+}
 
 class EngineSound : public engine::Behaviour {
     ENGINE_COMPONENT(EngineSound)
@@ -13,5 +19,10 @@ public:
     float top_volume = 0.8f;   // 0..1
 
     void describe(engine::Fields& f) override;
+    void start() override;
     void update() override;
+
+private:
+    engine::Ref<engine::AudioSource> source_;
+    engine::Ref<engine::CarController> car_;
 };

@@ -22,7 +22,6 @@ void AudioSystem::set_use_device(bool on) { g_use_device = on; }
 bool AudioSystem::use_device() { return g_use_device; }
 
 AudioSystem::AudioSystem(World& world) : System(world), backend_(make_audio_backend(g_use_device)) {
-    clips_.set_timing_only(std::string_view(backend_->name()) == "silent");
     sources_.reserve(64);
     listeners_.reserve(4);
 }

@@ -223,4 +223,22 @@ public:
     using Fields::routine;
 };
 
+// Finds one bound method or routine by name, by describing a component.
+class MemberFinder final : public FieldsIgnoring {
+public:
+    explicit MemberFinder(std::string_view name) : name_(name) {}
+    bool wants_method(const char* n) const override { return !invoker && name_ == n; }
+    void method(const char*, MethodInvoker invoke) override { invoker = std::move(invoke); }
+    bool wants_routine(const char* n) const override { return !make_routine && name_ == n; }
+    void routine(const char*, std::function<Routine(Component&)> make) override { make_routine = std::move(make); }
+    using FieldsIgnoring::method;
+    using FieldsIgnoring::routine;
+
+    MethodInvoker invoker;                              // set when a method of that name is bound
+    std::function<Routine(Component&)> make_routine;   // set when a routine of that name is
+
+private:
+    std::string_view name_;
+};
+
 }  // namespace engine

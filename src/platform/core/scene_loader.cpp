@@ -66,6 +66,12 @@ bool read_color(const JsonValue& v, Color& c) {
 
 bool is_comment_key(const std::string& key) { return key == "comment" || key.rfind("//", 0) == 0; }
 
+// The keys of an object spec that set the object itself rather than a component.
+bool is_object_key(const std::string& key) {
+    return key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
+           key == "scale";
+}
+
 }  // namespace
 
 // Fills a component's fields from its JSON spec.
@@ -485,9 +491,7 @@ void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
             continue;
         }
         for (const auto& [key, value] : spec.members) {
-            static const std::set<std::string> object_keys = {"name", "tag", "active", "position",
-                                                              "rotation", "scale"};
-            if (object_keys.count(key) || is_comment_key(key)) continue;
+            if (is_object_key(key) || is_comment_key(key)) continue;
             if (key == "components") {
                 add_components(*target, value, file, scope_root);
             } else if (key == "children") {
@@ -508,9 +512,7 @@ void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
         JsonValue keys;
         keys.type = JsonValue::Type::object;
         for (const auto& [key, value] : spec.members)
-            if (key == "name" || key == "tag" || key == "active" || key == "position" ||
-                key == "rotation" || key == "scale")
-                keys.members.emplace_back(key, value);
+            if (is_object_key(key)) keys.members.emplace_back(key, value);
         apply_object_keys(*target, keys, file, true);
     }
 }

@@ -169,29 +169,11 @@ std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
 
 // ---- messages -----------------------------------------------------------------
 
-namespace {
-class MethodFinder final : public FieldsIgnoring {
-public:
-    explicit MethodFinder(std::string_view name) : name_(name) {}
-    bool wants_method(const char* n) const override { return !found && name_ == n; }
-    void method(const char*, MethodInvoker invoke) override {
-        invoker = std::move(invoke);
-        found = true;
-    }
-    using FieldsIgnoring::method;
-    MethodInvoker invoker;
-    bool found = false;
-
-private:
-    std::string_view name_;
-};
-}  // namespace
-
 bool World::call_method(Component& component, std::string_view method, const Value& arg) {
-    MethodFinder finder(method);
+    MemberFinder finder(method);
     finder.self = &component;
     component.describe(finder);
-    if (!finder.found) return false;
+    if (!finder.invoker) return false;
     const std::string hook(method);
     guarded(component, hook.c_str(), [&] { finder.invoker(component, arg); });
     return true;
