@@ -242,6 +242,12 @@ int GameApp::run_windowed() {
             }
         });
         frame_wall_seconds_.push_back(std::chrono::duration<float>(std::chrono::steady_clock::now() - now).count());
+        // Without vsync (some drivers, Xvfb) the loop would spin as fast as the
+        // machine allows; a player never needs more than this many frames.
+        constexpr float kMaxFrameRate = 144;  // frames per second
+        const float spent = frame_wall_seconds_.back();
+        if (!capture && spent < 1.0f / kMaxFrameRate)
+            SDL_Delay(static_cast<Uint32>((1.0f / kMaxFrameRate - spent) * 1000.0f));
         if (capture && world_.time().frame_count > capture_frame) {
             std::string error;
             if (!engine::save_screenshot(options_.screenshot, size, error)) {
