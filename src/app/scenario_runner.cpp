@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/core/class_registry.h"
 #include "platform/core/field_access.h"
 #include "platform/core/log.h"
 #include "platform/core/probes.h"
@@ -54,34 +55,119 @@ bool same_value(const std::string& expected, const std::string& got) {
 }  // namespace
 
 GameObject* ScenarioRunner::target(const std::string& spec, std::string& error) {
-    engine::World& w = app_.world();
-    const size_t arrow = spec.find('>');
-    if (arrow == std::string::npos) {
-        GameObject* o = w.find_any(spec);
-        if (!o) error = "no object '" + spec + "'";
-        return o;
+    Resolved r;
+    return resolve(spec, r, error) == Lookup::found ? r.object : nullptr;
+}
+
+int ScenarioRunner::count_enabled(const std::string& class_name) const {
+    int n = 0;
+    for (GameObject* o : app_.world().objects()) {
+        if (o->marked_for_destruction()) continue;
+        for (auto& c : o->components())
+            n += c->enabled() && !c->marked_for_destruction() && c->class_name() == class_name;
     }
-    std::string member;
-    engine::Component* c = component(spec.substr(0, arrow), spec.substr(arrow + 1), member, error);
-    if (!c) return nullptr;
-    GameObject* o = engine::read_field_object(*c, member);
-    if (!o) error = "'" + spec + "' points to no object";
-    return o;
+    return n;
+}
+
+ScenarioRunner::Lookup ScenarioRunner::resolve(const std::string& spec, Resolved& out, std::string& error) {
+    out = {};
+    // The last '>' splits off the reference field, so references can be followed in a chain.
+    const size_t arrow = spec.rfind('>');
+    if (arrow != std::string::npos) {
+        engine::Component* c = nullptr;
+        std::string member;
+        const Lookup k = find_component(spec.substr(0, arrow), spec.substr(arrow + 1), c, member, error);
+        if (k != Lookup::found) return k;
+        const std::string where = std::string(c->class_name()) + "." + member + " on '" + c->game_object().path() + "'";
+        const auto text = engine::read_field_text(*c, member);
+        if (!text) {
+            error = std::string(c->class_name()) + " on '" + c->game_object().path() + "' has no field '" + member + "'";
+            return Lookup::wrong;
+        }
+        out.object = engine::read_field_object(*c, member);
+        if (out.object) return Lookup::found;
+        if (*text != "null") {
+            error = where + " is not a reference";
+            return Lookup::wrong;
+        }
+        error = "'" + spec + "' points to nothing (" + where + " is null)";
+        return Lookup::missing;
+    }
+    if (!spec.empty() && spec[0] == '@') return find_by_class(spec, out, error);
+
+    out.plain_path = true;
+    out.object = app_.world().find_any(spec);
+    if (out.object) return Lookup::found;
+    error = "no object '" + spec + "'";
+    // Name the deepest part of the path that is there.
+    for (size_t slash = spec.rfind('/'); slash != std::string::npos && slash > 0; slash = spec.rfind('/', slash - 1)) {
+        if (GameObject* parent = app_.world().find_any(spec.substr(0, slash))) {
+            const size_t next = spec.find('/', slash + 1);
+            error += ": '" + parent->path() + "' has no child '" + spec.substr(slash + 1, next - slash - 1) + "'";
+            break;
+        }
+    }
+    return Lookup::missing;
+}
+
+ScenarioRunner::Lookup ScenarioRunner::find_by_class(const std::string& spec, Resolved& out, std::string& error) {
+    const size_t hash = spec.find('#');
+    const std::string cls = spec.substr(1, hash == std::string::npos ? std::string::npos : hash - 1);
+    long index = 1;
+    if (cls.empty() || (hash != std::string::npos && (!parse_long(spec.substr(hash + 1), index) || index < 1))) {
+        error = "expected @Class or @Class#N with N from 1, got '" + spec + "'";
+        return Lookup::wrong;
+    }
+    long seen = 0;
+    for (GameObject* o : app_.world().objects()) {
+        if (o->marked_for_destruction()) continue;
+        for (auto& c : o->components()) {
+            if (!c->enabled() || c->marked_for_destruction() || c->class_name() != cls) continue;
+            if (++seen == index) {
+                out.object = o;
+                out.component = c.get();
+                return Lookup::found;
+            }
+        }
+    }
+    if (seen == 0) {
+        error = "no enabled component " + cls + " (0 found)";
+        if (!engine::ClassRegistry::instance().has(cls)) error += ": no class of that name";
+    } else {
+        error = cls + "#" + std::to_string(index) + ": only " + std::to_string(seen) + " found";
+    }
+    return Lookup::missing;
+}
+
+ScenarioRunner::Lookup ScenarioRunner::find_component(const std::string& target_spec,
+                                                      const std::string& class_dot_member, engine::Component*& out,
+                                                      std::string& member, std::string& error) {
+    out = nullptr;
+    const size_t dot = class_dot_member.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == class_dot_member.size()) {
+        error = "expected Class.member, got '" + class_dot_member + "'";
+        return Lookup::wrong;
+    }
+    Resolved r;
+    const Lookup k = resolve(target_spec, r, error);
+    if (k != Lookup::found) return k;
+    const std::string cls = class_dot_member.substr(0, dot);
+    member = class_dot_member.substr(dot + 1);
+    // "@Class#N" with the same class means that very component, not the object's first.
+    out = r.component && r.component->class_name() == cls ? r.component : r.object->get_component(cls);
+    if (out) return Lookup::found;
+    error = "object '" + r.object->path() + "' has no component " + cls;
+    std::string classes;
+    for (auto& c : r.object->components())
+        if (!c->marked_for_destruction()) classes += (classes.empty() ? "" : ", ") + std::string(c->class_name());
+    error += classes.empty() ? " (it has none)" : " (it has " + classes + ")";
+    return Lookup::missing;
 }
 
 engine::Component* ScenarioRunner::component(const std::string& target_spec, const std::string& class_dot_member,
                                              std::string& member, std::string& error) {
-    const size_t dot = class_dot_member.find('.');
-    if (dot == std::string::npos) {
-        error = "expected Class.member, got '" + class_dot_member + "'";
-        return nullptr;
-    }
-    GameObject* o = target(target_spec, error);
-    if (!o) return nullptr;
-    const std::string cls = class_dot_member.substr(0, dot);
-    member = class_dot_member.substr(dot + 1);
-    engine::Component* c = o->get_component(cls);
-    if (!c) error = "object '" + o->path() + "' has no component " + cls;
+    engine::Component* c = nullptr;
+    find_component(target_spec, class_dot_member, c, member, error);
     return c;
 }
 
@@ -134,34 +220,56 @@ bool ScenarioRunner::evaluate(const ScenarioLine& l, size_t first, Outcome& out,
         error = "condition '" + kind + "' takes " + std::to_string(count - 1) + " argument(s)";
         return false;
     };
+    // A target that is not there (yet) leaves the condition unresolved; one
+    // that can never resolve as written is an error in the line.
+    auto lookup = [&](Lookup k, const std::string& why, const std::string& expected) {
+        if (k == Lookup::wrong) error = why;
+        else if (k == Lookup::missing) out = {false, expected, why, true};
+        return k == Lookup::found;
+    };
     if (kind == "active") {
         if (!need(3)) return false;
         bool want;
         if (!parse_bool(arg(2), want)) return error = "expected true or false", false;
-        GameObject* o = w.find_any(arg(1));
-        const bool is = o && o->active_in_hierarchy();
-        out = {is == want, "'" + arg(1) + "' active " + arg(2), o ? (is ? "true" : "false") : "no such object"};
+        const std::string expected = "'" + arg(1) + "' active " + arg(2);
+        Resolved r;
+        std::string why;
+        const Lookup k = resolve(arg(1), r, why);
+        if (k == Lookup::missing && r.plain_path) {
+            // An object that is gone is not shown: it reads as inactive.
+            out = {!want, expected, why};
+            return true;
+        }
+        if (!lookup(k, why, expected)) return error.empty();
+        const bool is = r.object->active_in_hierarchy();
+        out = {is == want, expected, is ? "true" : "false"};
     } else if (kind == "scene") {
         if (!need(2)) return false;
         out = {w.scenes().active_name() == arg(1), "scene " + arg(1), "scene " + w.scenes().active_name()};
     } else if (kind == "text") {
         if (!need(3)) return false;
-        GameObject* o = target(arg(1), error);
-        if (!o) return false;
+        const std::string expected = "text \"" + arg(2) + "\"";
+        Resolved r;
+        std::string why;
+        if (!lookup(resolve(arg(1), r, why), why, expected)) return error.empty();
         const engine::TextDisplay* t = nullptr;
-        for (auto& c : o->components())
+        for (auto& c : r.object->components())
             if ((t = dynamic_cast<engine::TextDisplay*>(c.get()))) break;
-        if (!t) return error = "'" + o->path() + "' shows no text", false;
+        if (!t) return error = "'" + r.object->path() + "' shows no text", false;
         const std::string got = t->displayed_text();
-        out = {got == arg(2), "text \"" + arg(2) + "\"", "\"" + got + "\""};
+        out = {got == arg(2), expected, "\"" + got + "\""};
     } else if (kind == "field") {
         if (!need(4)) return false;
-        std::string member;
-        engine::Component* c = component(arg(1), arg(2), member, error);
-        if (!c) return false;
+        const std::string expected = arg(2) + " " + arg(3);
+        std::string member, why;
+        engine::Component* c = nullptr;
+        if (!lookup(find_component(arg(1), arg(2), c, member, why), why, expected)) return error.empty();
         auto got = engine::read_field_text(*c, member);
-        if (!got) return error = std::string(c->class_name()) + " has no field '" + member + "'", false;
-        out = {same_value(arg(3), *got), arg(2) + " " + arg(3), *got};
+        if (!got)
+            return error = std::string(c->class_name()) + " on '" + c->game_object().path() + "' has no field '" +
+                           member + "'",
+                   false;
+        out = {same_value(arg(3), *got), expected, *got};
     } else if (kind == "pref") {
         if (n < 3) return error = "expected pref int|string|absent KEY [VALUE]", false;
         const std::string& type = arg(1);
@@ -197,6 +305,13 @@ bool ScenarioRunner::evaluate(const ScenarioLine& l, size_t first, Outcome& out,
         bool found = false;
         for (const std::string& line : app_.log_lines()) found |= line.find(arg(1)) != std::string::npos;
         out = {found, "a log line with \"" + arg(1) + "\"", found ? "one" : "none"};
+    } else if (kind == "count" && n == 4 && arg(1) == "component") {
+        long v;
+        if (!parse_long(arg(3), v)) return error = "expected a whole number", false;
+        const int got = count_enabled(arg(2));
+        if (got == 0 && !engine::ClassRegistry::instance().has(arg(2)))
+            return error = "no component class '" + arg(2) + "'", false;
+        out = {got == v, std::to_string(v) + " enabled " + arg(2) + " component(s)", std::to_string(got)};
     } else if (kind == "count") {
         if (!need(3)) return false;
         long v;
@@ -207,14 +322,16 @@ bool ScenarioRunner::evaluate(const ScenarioLine& l, size_t first, Outcome& out,
         if (!need(3)) return false;
         bool want;
         if (!parse_bool(arg(2), want)) return error = "expected true or false", false;
-        GameObject* o = target(arg(1), error);
-        if (!o) return false;
+        const std::string expected = "'" + arg(1) + "' playing " + arg(2);
+        Resolved r;
+        std::string why;
+        if (!lookup(resolve(arg(1), r, why), why, expected)) return error.empty();
         const engine::SoundPlayer* p = nullptr;
-        for (auto& c : o->components())
+        for (auto& c : r.object->components())
             if ((p = dynamic_cast<engine::SoundPlayer*>(c.get()))) break;
-        if (!p) return error = "'" + o->path() + "' has no audio source", false;
+        if (!p) return error = "'" + r.object->path() + "' has no audio source", false;
         const bool is = p->sound_playing();
-        out = {is == want, "'" + arg(1) + "' playing " + arg(2), is ? "true" : "false"};
+        out = {is == want, expected, is ? "true" : "false"};
     } else {
         error = "unknown condition '" + kind + "'";
         return false;
@@ -288,6 +405,7 @@ int ScenarioRunner::execute(const ScenarioLine& l) {
     } else if (verb == "expect") {
         Outcome out;
         if (!evaluate(l, 0, out, error)) return fail_line(l, error);
+        if (out.unresolved) return fail_line(l, out.got);
         if (!out.held) {
             std::fprintf(stderr, "%s:%d: expected %s, got %s\n", scenario_.file.c_str(), l.line,
                          out.expected.c_str(), out.got.c_str());
@@ -327,7 +445,8 @@ int ScenarioRunner::execute(const ScenarioLine& l) {
         std::string field;
         engine::Component* c = component(a(0), a(1), field, error);
         if (!c) return fail_line(l, error);
-        if (!engine::write_field_text(*c, field, a(2), error)) return fail_line(l, error);
+        if (!engine::write_field_text(*c, field, a(2), error))
+            return fail_line(l, "'" + c->game_object().path() + "': " + error);
     } else if (verb == "send") {
         GameObject* o = target(a(0), error);
         if (!o) return fail_line(l, error);
@@ -335,7 +454,9 @@ int ScenarioRunner::execute(const ScenarioLine& l) {
                                                     : engine::Value{};
         w.send_message(*o, a(1), arg);
     } else if (verb == "drive") {
-        if (!app_.attach_autopilot(a(0), error)) return fail_line(l, error);
+        GameObject* route = target(a(0), error);
+        if (!route) return fail_line(l, error);
+        if (!app_.attach_autopilot(route->path(), error)) return fail_line(l, error);
     } else {
         return fail_line(l, "'" + verb + "' is not available in this build");
     }

@@ -10,9 +10,9 @@
 
 namespace {
 
-// Runs a scenario text against the small splash game; returns the exit code
-// and what it printed to stderr.
-int run_scenario(const std::string& text, std::string& printed) {
+// Runs a scenario text against a small test game; returns the exit code and
+// what it printed to stderr.
+int run_scenario(const std::string& text, std::string& printed, const char* game_name = "splash") {
     app::Scenario scenario;
     std::string error;
     if (!app::parse_scenario(text, "t.scn", scenario, error)) {
@@ -21,7 +21,7 @@ int run_scenario(const std::string& text, std::string& printed) {
     }
     app::Options o;
     o.headless = true;
-    o.game = "splash";
+    o.game = game_name;
     o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
     o.data_dir = (std::filesystem::temp_directory_path() / "snowplow-scenario-test").string();
     std::filesystem::remove_all(o.data_dir);
@@ -77,11 +77,86 @@ TEST(Scenario, ExitCodesAndMessages) {
         {"pref int \"unlockLevel\" 3\nstart\nexpect pref int \"unlockLevel\" 4\n", 1, "expected \"unlockLevel\" = 4, got 3"},
         {"start\nexpect timescale 1\nexpect field \"Managers\" GameobjectScript.enabled true\n", 0, ""},
         {"start\nexpect active \"Managers\" false\n", 1, "expected 'Managers' active false, got true"},
+        // A target that is not there yet is waited for, whatever its form.
+        {"start\nuntil field \"@exitbutton\" exitbutton.enabled true within 3\n", 0, ""},
     };
     for (const Case& c : cases) {
         std::string printed;
         EXPECT_EQ(run_scenario(c.text, printed), c.rc) << c.text << printed;
         EXPECT_NE(printed.find(c.printed), std::string::npos) << c.text << "printed: " << printed;
+    }
+}
+
+// The fixture: three enabled LookAtTarget components (Arrow A's, then two on
+// Arrow B), disabled ones on Arrow Off (no target) and Goal/Flag, and Goal
+// carrying a GameobjectScript.
+TEST(Scenario, TargetsByPathClassAndReference) {
+    const char* cases[] = {
+        "expect active \"@LookAtTarget>LookAtTarget.Target\" true\n"
+        "expect field \"@LookAtTarget#2\" LookAtTarget.Target \"Goal/Flag\"\n"
+        // The N-th component itself, not the first of its class on that object.
+        "expect field \"@LookAtTarget#3\" LookAtTarget.xOffset 1\n"
+        "expect active \"@LookAtTarget#2>LookAtTarget.Target\" true\n"
+        "expect field \"Arrow B>LookAtTarget.Target>LookAtTarget.Target\" LookAtTarget.xOffset 3.5\n"
+        "expect count component LookAtTarget 3\n"
+        "expect count component CarMain 0\n"
+        "expect active \"Gone\" false\n",
+
+        "call \"@GameobjectScript\" GameobjectScript.SetFalse\n"
+        "expect active \"Arrow A>LookAtTarget.Target\" false\n"
+        // Enabled on an inactive object still counts.
+        "expect active \"@GameobjectScript\" false\n"
+        "send \"@GameobjectScript\" SetTrue\n"
+        "expect active \"Goal/Flag\" true\n",
+
+        "set \"@LookAtTarget\" LookAtTarget.enabled false\n"
+        "expect count component LookAtTarget 2\n"
+        "until count component LookAtTarget 2\n"
+        "expect field \"@LookAtTarget\" LookAtTarget.Target \"Goal/Flag\"\n",
+    };
+    for (const char* text : cases) {
+        std::string printed;
+        EXPECT_EQ(run_scenario(std::string("start\n") + text, printed, "targets"), 0) << text << printed;
+    }
+}
+
+TEST(Scenario, UnresolvedTargetsSayWhichPartFailed) {
+    struct Case {
+        const char* line;
+        int rc;
+        const char* printed;  // a substring of stderr
+    };
+    const Case cases[] = {
+        {"click \"@LookAtTarget#4\"", 2, "t.scn:2: LookAtTarget#4: only 3 found"},
+        {"expect active \"@CarMain\" true", 2, "t.scn:2: no enabled component CarMain (0 found)"},
+        {"drive \"@CarMain\"", 2, "no enabled component CarMain (0 found)"},
+        {"call \"@Timerscript\" Timerscript.Start", 2, "no enabled component Timerscript (0 found)"},
+        {"expect field \"@LookAtTarget#0\" LookAtTarget.xOffset 1", 2,
+         "expected @Class or @Class#N with N from 1, got '@LookAtTarget#0'"},
+        {"expect text \"Goal/Pole\" \"x\"", 2, "no object 'Goal/Pole': 'Goal' has no child 'Pole'"},
+        {"send \"Nowhere/Pole\" SetTrue", 2, "t.scn:2: no object 'Nowhere/Pole'\n"},
+        {"expect active \"Gone\" true", 1, "expected 'Gone' active true, got no object 'Gone'"},
+        {"expect field \"Goal\" CarMain.enabled true", 2,
+         "object 'Goal' has no component CarMain (it has GameobjectScript)"},
+        {"expect field \"Arrow A\" LookAtTarget 1", 2, "expected Class.member, got 'LookAtTarget'"},
+        {"set \"Arrow A\" LookAtTarget.Nope 1", 2, "'Arrow A': LookAtTarget has no field 'Nope'"},
+        {"expect field \"@LookAtTarget\" LookAtTarget.Nope 1", 2, "LookAtTarget on 'Arrow A' has no field 'Nope'"},
+        {"expect active \"Arrow A>LookAtTarget.Nope\" true", 2, "LookAtTarget on 'Arrow A' has no field 'Nope'"},
+        {"expect playing \"Arrow A>LookAtTarget.xOffset\" true", 2,
+         "LookAtTarget.xOffset on 'Arrow A' is not a reference"},
+        {"expect active \"Arrow Off>LookAtTarget.Target\" false", 2,
+         "'Arrow Off>LookAtTarget.Target' points to nothing (LookAtTarget.Target on 'Arrow Off' is null)"},
+        {"until active \"Arrow Off>LookAtTarget.Target\" true within 0.1", 1,
+         "expected 'Arrow Off>LookAtTarget.Target' active true within 0.1s, got 'Arrow Off>LookAtTarget.Target' "
+         "points to nothing"},
+        {"until count component LookAtTarget 4 within 0.1", 1,
+         "expected 4 enabled LookAtTarget component(s) within 0.1s, got 3"},
+        {"expect count component Lookattarget 0", 2, "no component class 'Lookattarget'"},
+    };
+    for (const Case& c : cases) {
+        std::string printed;
+        EXPECT_EQ(run_scenario(std::string("start\n") + c.line + "\n", printed, "targets"), c.rc) << c.line << printed;
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.line << "\nprinted: " << printed;
     }
 }
 
