@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     const app::Options& o = parsed.options;
     if (o.help) {
         std::fputs(app::usage_text(), stdout);
+        std::fputs(app::scenario_help_text(), stdout);
         return 0;
     }
     if (o.version) {

@@ -97,6 +97,26 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
     return true;
 }
 
+const char* scenario_help_text() {
+    return R"(
+scenario lines (one a line, # starts a comment, strings in double quotes):
+  before start: seed N | pref int KEY N | pref string KEY "V"
+  start [SCENE] | run SECONDS | frames N | until CONDITION [within SECONDS]
+  click|hold|release TARGET | key|keydown|keyup NAME | axis Vertical|Horizontal|Jump V|none
+  call TARGET Class.method [ARG] | set TARGET Class.field V | send TARGET MESSAGE [ARG]
+  drive TARGET (a route) | expect CONDITION
+conditions:
+  active TARGET true|false | scene NAME | text TARGET "V" | field TARGET Class.field V
+  pref int KEY N | pref string KEY "V" | pref absent KEY | timescale V | log "TEXT"
+  count EVENT N | count component Class N | playing TARGET true|false
+TARGET:
+  "A/B/C"               an object path, roots first, then any depth
+  "@Class", "@Class#N"  the object of the first (N-th) enabled component of that class
+  "TARGET>Class.field"  the object that reference field points to
+exit codes: 0 all held, 1 an expectation failed, 2 a line could not be read or carried out
+)";
+}
+
 bool load_scenario(const std::string& path, Scenario& out, std::string& error) {
     std::string text;
     if (!engine::read_text_file(path, text)) {

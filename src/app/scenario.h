@@ -26,5 +26,7 @@ struct Scenario {
 // False with "FILE:LINE: message" in `error` when a line cannot be read.
 bool parse_scenario(const std::string& text, const std::string& file, Scenario& out, std::string& error);
 bool load_scenario(const std::string& path, Scenario& out, std::string& error);
+// What a scenario line may say, for --help.
+const char* scenario_help_text();
 
 }  // namespace app
