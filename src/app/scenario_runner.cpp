@@ -73,35 +73,43 @@ ScenarioRunner::Lookup ScenarioRunner::resolve(const std::string& spec, Resolved
     out = {};
     // The last '>' splits off the reference field, so references can be followed in a chain.
     const size_t arrow = spec.rfind('>');
-    if (arrow != std::string::npos) {
-        engine::Component* c = nullptr;
-        std::string member;
-        const Lookup k = find_component(spec.substr(0, arrow), spec.substr(arrow + 1), c, member, error);
-        if (k != Lookup::found) return k;
-        const std::string where = std::string(c->class_name()) + "." + member + " on '" + c->game_object().path() + "'";
-        const auto text = engine::read_field_text(*c, member);
-        if (!text) {
-            error = std::string(c->class_name()) + " on '" + c->game_object().path() + "' has no field '" + member + "'";
-            return Lookup::wrong;
-        }
-        out.object = engine::read_field_object(*c, member);
-        if (out.object) return Lookup::found;
-        if (*text != "null") {
-            error = where + " is not a reference";
-            return Lookup::wrong;
-        }
-        error = "'" + spec + "' points to nothing (" + where + " is null)";
-        return Lookup::missing;
-    }
+    if (arrow != std::string::npos) return follow_reference(spec, arrow, out, error);
     if (!spec.empty() && spec[0] == '@') return find_by_class(spec, out, error);
+    return find_path(spec, out, error);
+}
 
+ScenarioRunner::Lookup ScenarioRunner::follow_reference(const std::string& spec, size_t arrow, Resolved& out,
+                                                        std::string& error) {
+    engine::Component* c = nullptr;
+    std::string member;
+    const Lookup k = find_component(spec.substr(0, arrow), spec.substr(arrow + 1), c, member, error);
+    if (k != Lookup::found) return k;
+    const std::string on = " on '" + c->game_object().path() + "'";
+    const auto text = engine::read_field_text(*c, member);
+    if (!text) {
+        error = std::string(c->class_name()) + on + " has no field '" + member + "'";
+        return Lookup::wrong;
+    }
+    out.object = engine::read_field_object(*c, member);
+    if (out.object) return Lookup::found;
+    const std::string field = std::string(c->class_name()) + "." + member + on;
+    if (*text != "null") {
+        error = field + " is not a reference";
+        return Lookup::wrong;
+    }
+    error = "'" + spec + "' points to nothing (" + field + " is null)";
+    return Lookup::missing;
+}
+
+ScenarioRunner::Lookup ScenarioRunner::find_path(const std::string& spec, Resolved& out, std::string& error) {
+    engine::World& w = app_.world();
     out.plain_path = true;
-    out.object = app_.world().find_any(spec);
+    out.object = w.find_any(spec);
     if (out.object) return Lookup::found;
     error = "no object '" + spec + "'";
     // Name the deepest part of the path that is there.
     for (size_t slash = spec.rfind('/'); slash != std::string::npos && slash > 0; slash = spec.rfind('/', slash - 1)) {
-        if (GameObject* parent = app_.world().find_any(spec.substr(0, slash))) {
+        if (GameObject* parent = w.find_any(spec.substr(0, slash))) {
             const size_t next = spec.find('/', slash + 1);
             error += ": '" + parent->path() + "' has no child '" + spec.substr(slash + 1, next - slash - 1) + "'";
             break;

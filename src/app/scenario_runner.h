@@ -48,7 +48,9 @@ private:
         bool unresolved = false;  // a target did not resolve; `got` says why
     };
     Lookup resolve(const std::string& spec, Resolved& out, std::string& error);
+    Lookup follow_reference(const std::string& spec, size_t arrow, Resolved& out, std::string& error);
     Lookup find_by_class(const std::string& spec, Resolved& out, std::string& error);
+    Lookup find_path(const std::string& spec, Resolved& out, std::string& error);
     Lookup find_component(const std::string& target_spec, const std::string& class_dot_member,
                           engine::Component*& out, std::string& member, std::string& error);
     int execute(const ScenarioLine& l);
