@@ -55,6 +55,7 @@ bool GameApp::init(std::string& error) {
         error = "no game '" + options_.game + "' in " + content_root(options_).string();
         return false;
     }
+    engine::Log::info("game '" + options_.game + "' from " + game_dir.string());
     if (!content->open(game_dir, why)) {
         error = why;
         return false;

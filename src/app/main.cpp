@@ -2,8 +2,10 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "app/run_log.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "platform/core/log.h"
 
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::parse_options(argc, argv);
@@ -21,6 +23,13 @@ int main(int argc, char** argv) {
         std::printf("snowplow %s\n", SNOWPLOW_VERSION);
         return 0;
     }
+    if (o.verbose) engine::Log::set_echo_level(engine::LogLevel::debug);
+    if (o.quiet) engine::Log::set_echo_level(engine::LogLevel::error);
+    app::RunLog run_log;
+    std::string log_error;
+    if (!run_log.open(app::RunLog::default_folder(), 10, log_error)) engine::Log::debug(log_error);
+    app::RunLog::install_crash_handler();
+
     if (o.check_content) return app::check_all_content(o);
 
     app::Scenario scenario;

@@ -54,6 +54,9 @@ const char* usage_text() {
   --at SECONDS           when to take the screenshot (default 0)
   --platform NAME        pretend to run on android, ios or other
   --autoplay             the autopilot drives the level; exit 0 when won, 1 when not
+  --verbose              show debug lines on the terminal
+  --quiet                show only errors on the terminal
+Each run writes its whole log to $XDG_STATE_HOME/snowplow/ (default ~/.local/state/snowplow/).
 )";
 }
 
@@ -81,6 +84,8 @@ ParseResult parse_options(int argc, const char* const* argv) {
         else if (arg == "--check-content") o.check_content = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
         else if (arg == "--autoplay") o.autoplay = true;
+        else if (arg == "--verbose") o.verbose = true;
+        else if (arg == "--quiet") o.quiet = true;
         else if (arg == "--game") {
             if (!value(v)) break;
             if (v.empty() || v.find('/') != std::string_view::npos || v.find("..") != std::string_view::npos) {
@@ -160,6 +165,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
             break;
         }
     }
+    if (r.error.empty() && o.verbose && o.quiet) r.error = "--verbose and --quiet do not go together";
     return r;
 }
 

@@ -38,6 +38,7 @@ TEST(Options, BadCommandLinesGetOneClearLine) {
         {{"--window", "big"}, "bad value 'big' for --window: expected WIDTHxHEIGHT such as 1280x720"},
         {{"--game", "../etc"}, "bad value '../etc' for --game: expected a game name such as snow"},
         {{"--platform", "amiga"}, "bad value 'amiga' for --platform: expected android, ios or other"},
+        {{"--verbose", "--quiet"}, "--verbose and --quiet do not go together"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.message);
 }

@@ -46,6 +46,8 @@ void AudioSystem::follow_content() {
     clips_ = ClipLibrary(content ? content->dir().string() : std::string());
     clips_.set_timing_only(std::string_view(backend_->name()) == "silent");
     clips_.set_disk_cache(sound_cache_folder());
+    if (const std::filesystem::path share = installed_share_dir(); !share.empty())
+        clips_.set_shipped_folder((share / "sounds").string());
     handles_.clear();
 }
 

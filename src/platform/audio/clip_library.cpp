@@ -47,10 +47,16 @@ std::optional<SoundClip> ClipLibrary::load(const std::string& name, std::string&
 }
 
 std::optional<SoundClip> ClipLibrary::generated(const std::string& name) const {
-    if (disk_cache_.empty()) return sound::generate_clip(name);
     // The file name carries the synthesiser's version, so a changed sound is made anew.
-    const std::filesystem::path file =
-        std::filesystem::path(disk_cache_) / (name + "-" + std::to_string(sound::kSynthVersion) + ".wav");
+    const std::string file_name = name + "-" + std::to_string(sound::kSynthVersion) + ".wav";
+    if (!shipped_.empty()) {
+        if (std::optional<SoundClip> shipped = sound::read_wav((std::filesystem::path(shipped_) / file_name).string())) {
+            shipped->name = name;
+            return shipped;
+        }
+    }
+    if (disk_cache_.empty()) return sound::generate_clip(name);
+    const std::filesystem::path file = std::filesystem::path(disk_cache_) / file_name;
     if (std::optional<SoundClip> cached = sound::read_wav(file.string())) {
         cached->name = name;
         return cached;

@@ -30,6 +30,8 @@ public:
     // Generated clips are kept as .wav files in this folder once made, so later
     // runs read them instead of synthesising again ("" keeps nothing on disk).
     void set_disk_cache(std::string folder) { disk_cache_ = std::move(folder); }
+    // Read-only folder of clips written at install time, tried before the cache.
+    void set_shipped_folder(std::string folder) { shipped_ = std::move(folder); }
     // Forgets cached clips so files are read again (warnings are not repeated).
     void clear();
 
@@ -40,6 +42,7 @@ private:
     std::string folder_;
     bool timing_only_ = false;
     std::string disk_cache_;
+    std::string shipped_;
     std::unordered_map<std::string, SoundClip> cache_;  // node-based, so references stay put
     std::unordered_set<std::string> stand_ins_;
     std::unordered_set<std::string> warned_;

@@ -15,8 +15,17 @@ bool read_text_file(const std::filesystem::path& file, std::string& out) {
     return !in.bad();
 }
 
+std::filesystem::path installed_share_dir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    const std::filesystem::path share = exe.parent_path().parent_path() / "share" / "snowplow";
+    return std::filesystem::is_directory(share / "content", ec) ? share : std::filesystem::path();
+}
+
 std::filesystem::path default_content_root() {
     if (const char* env = std::getenv("SNOWPLOW_CONTENT"); env && *env) return env;
+    if (std::filesystem::path share = installed_share_dir(); !share.empty()) return share / "content";
     return std::filesystem::path(SNOWPLOW_SOURCE_DIR) / "content";
 }
 

@@ -36,7 +36,12 @@ private:
 // Reads a whole file; false when it cannot be opened.
 bool read_text_file(const std::filesystem::path& file, std::string& out);
 
-// The content root: $SNOWPLOW_CONTENT, else the source tree's content/ folder.
+// The content root: $SNOWPLOW_CONTENT, else the installed content beside the
+// executable (<prefix>/share/snowplow/content), else the source tree's content/.
 std::filesystem::path default_content_root();
+
+// <prefix>/share/snowplow when the running executable is an installed one
+// (<prefix>/bin/snowplow with its content installed); empty otherwise.
+std::filesystem::path installed_share_dir();
 
 }  // namespace engine
