@@ -236,7 +236,8 @@ int GameApp::run_windowed() {
         world_.frame(dt, [&](engine::Input& input) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) world_.device().quit();
+                if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) world_.device().quit();
+                if (const std::optional<bool> paused = application_pause_change(e)) world_.set_application_paused(*paused);
                 else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11)
                     window_->set_fullscreen(!(SDL_GetWindowFlags(window_->sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP));
                 sdl_input.handle(e, input, size.x, size.y);

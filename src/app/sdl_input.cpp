@@ -133,4 +133,16 @@ bool SdlInput::handle(const SDL_Event& e, engine::Input& input, int w, int h) {
     }
 }
 
+std::optional<bool> application_pause_change(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_APP_WILLENTERBACKGROUND: return true;
+        case SDL_APP_DIDENTERFOREGROUND: return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) return true;
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) return false;
+            return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace app

@@ -4,6 +4,8 @@
 // mapped onto the "Vertical", "Horizontal" and "Jump" axes.
 #include <SDL.h>
 
+#include <optional>
+
 #include "platform/core/input.h"
 
 namespace app {
@@ -26,5 +28,10 @@ private:
 };
 
 engine::Key key_from_sdl(SDL_Keycode key);
+
+// The phone's life cycle: true when the application goes to the background
+// (or, on a desktop, its window is minimised), false when it comes back,
+// nothing for any other event.
+std::optional<bool> application_pause_change(const SDL_Event& e);
 
 }  // namespace app

@@ -44,3 +44,56 @@ TEST(SdlInput, EventsBecomeEngineInputWithYUp) {
     EXPECT_FALSE(input.get_key(Key::w));
     EXPECT_FALSE(input.get_mouse_button(0));
 }
+
+TEST(SdlInput, LifeCycleEventsBecomePauseAndResume) {
+    struct Case {
+        Uint32 type;
+        Uint8 window_event;
+        std::optional<bool> paused;
+    };
+    const Case cases[] = {
+        {SDL_APP_WILLENTERBACKGROUND, 0, true},
+        {SDL_APP_DIDENTERFOREGROUND, 0, false},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, std::nullopt},  // a window beside ours keeps the game going
+        {SDL_KEYDOWN, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.window_event;
+        EXPECT_EQ(app::application_pause_change(e), c.paused) << c.type << "/" << int(c.window_event);
+    }
+    // The phone's back key is Escape.
+    EXPECT_EQ(app::key_from_sdl(SDLK_AC_BACK), Key::escape);
+}
+
+TEST(SdlInput, TwoFingersAreTwoTouches) {
+    app::SdlInput sdl;
+    engine::Input input;
+    input.begin_frame(0);
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        sdl.handle(e, input, 800, 480);
+    };
+    finger(SDL_FINGERDOWN, 1, 0.1f, 0.9f);  // left thumb on the steering
+    finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f);  // right thumb on the pedal
+    ASSERT_EQ(input.touch_count(), 2);
+    EXPECT_NE(input.touch(0).id, input.touch(1).id);
+    input.begin_frame(0.016f);
+    finger(SDL_FINGERMOTION, 2, 0.8f, 0.9f);
+    finger(SDL_FINGERUP, 1, 0.1f, 0.9f);
+    ASSERT_EQ(input.touch_count(), 2);  // the lifted finger reports its end this frame
+    int ended = 0, moved = 0;
+    for (int i = 0; i < input.touch_count(); ++i) {
+        ended += input.touch(i).phase == engine::TouchPhase::ended;
+        moved += input.touch(i).phase == engine::TouchPhase::moved;
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(moved, 1);
+}

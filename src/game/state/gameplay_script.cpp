@@ -114,6 +114,18 @@ Routine GamePlay_Script::disable_game_play_buttons_on_start(float disable_time) 
 
 void GamePlay_Script::pause_game_play() {
     click_sound();
+    open_pause_panel();
+}
+
+// A call or the home button in the middle of a level: the player comes back
+// to the pause panel, not to a plow that drove on unattended.
+void GamePlay_Script::on_application_pause(bool paused) {
+    if (!paused || level_complete_or_fail_event) return;
+    if (!gp_1 || !gp_1->active_self()) return;  // the objective or a panel is up: nothing runs
+    open_pause_panel();
+}
+
+void GamePlay_Script::open_pause_panel() {
     set_gp_sound(false);
     hide_all_game_play_buttons();
     world().set_time_scale(kFrozenClock);

@@ -25,6 +25,7 @@ public:
     void describe(engine::Fields& f) override;
     void awake() override;
     void update() override;
+    void on_application_pause(bool paused) override;
 
     void level_complete_dailoug();
     void level_fail_dailoug();
@@ -47,6 +48,7 @@ public:
 
 private:
     void click_sound();
+    void open_pause_panel();
     void set_gp_sound(bool on);
     void set_game_play_buttons(bool on);
 };

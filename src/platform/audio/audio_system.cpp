@@ -82,6 +82,8 @@ void AudioSystem::place_listener() {
     }
 }
 
+void AudioSystem::application_paused(bool paused) { backend_->pause_all(paused); }
+
 void AudioSystem::frame_update(float) {
     place_listener();
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->sync();

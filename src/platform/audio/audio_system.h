@@ -34,6 +34,8 @@ public:
     int order() const override { return 100; }
     // Steps voices by real frame time: sounds carry on while the game clock is frozen.
     void frame_update(float dt) override;
+    // Sound holds its place while the game is in the background.
+    void application_paused(bool paused) override;
 
     AudioBackend& backend() { return *backend_; }
     // The backend handle of a clip by its scene name (a generated clip or a

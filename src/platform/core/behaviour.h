@@ -25,6 +25,9 @@ public:
     virtual void on_trigger_exit(Collider& other) { (void)other; }
     virtual void on_collision_enter(Collision& collision) { (void)collision; }
     virtual void on_application_quit() {}
+    // The application went to the background (true: a phone call, the home
+    // button, a minimised window) or came back (false).
+    virtual void on_application_pause(bool paused) { (void)paused; }
     // After a scene load, with the build index of the loaded scene.
     virtual void on_level_was_loaded(int build_index) { (void)build_index; }
 

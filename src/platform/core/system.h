@@ -26,6 +26,8 @@ public:
     virtual void render() {}
     // End of frame, after destruction and before a pending scene load.
     virtual void end_frame() {}
+    // The application went to the background (true) or came back (false).
+    virtual void application_paused(bool paused) { (void)paused; }
 
     World& world() const { return world_; }
 

@@ -367,6 +367,16 @@ void World::quit() {
         if (b && b->awoken()) guarded(*b, "on_application_quit", [&] { b->on_application_quit(); });
 }
 
+void World::set_application_paused(bool paused) {
+    if (paused == app_paused_) return;
+    app_paused_ = paused;
+    // A copy of its own: this can arrive from the input feed, inside a frame.
+    const std::vector<Behaviour*> pass(behaviours_.begin(), behaviours_.end());
+    for (Behaviour* b : pass)
+        if (b && b->awoken()) guarded(*b, "on_application_pause", [&] { b->on_application_pause(paused); });
+    for (System* s : systems_pass()) s->application_paused(paused);
+}
+
 // ---- destruction ----------------------------------------------------------------
 
 void World::run_delayed_destroys() {

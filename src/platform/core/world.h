@@ -113,6 +113,10 @@ public:
     void frame(float frame_seconds, const std::function<void(Input&)>& feed_input = {});
     // Calls on_application_quit on every behaviour (once).
     void quit();
+    // Tells behaviours, then systems, that the application went to the
+    // background or came back; repeats of the same state are ignored.
+    void set_application_paused(bool paused);
+    bool application_paused() const { return app_paused_; }
     // Hook for the GUI pass and anything else that walks behaviours.
     template <class F>
     void for_each_active_behaviour(F&& f) {
@@ -213,6 +217,7 @@ private:
     std::unordered_map<std::type_index, System*> systems_by_type_;
     std::vector<std::pair<const Component*, std::string>> reported_;  // errors logged once
     bool quit_sent_ = false;
+    bool app_paused_ = false;
 };
 
 }  // namespace engine

@@ -36,6 +36,8 @@ void request_core_profile() {
 std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string& error) {
     if (!init_video(error)) return nullptr;
     request_core_profile();
+    // The game is played in landscape only; phones turn the screen to match.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -138,3 +138,24 @@ TEST_F(Level, MissingNamedObjectsAreReportedOnceAndTheLevelStillEnds) {
     EXPECT_TRUE(w.logged("no object named 'GP'"));
     EXPECT_TRUE(w.logged("no object named 'Level_complete'"));
 }
+
+TEST_F(Level, GoingToTheBackgroundMidLevelOpensThePausePanelOnlyWhilePlaying) {
+    load("Level01");
+    // During the loading animation nothing is running: the app pause changes nothing.
+    w->set_application_paused(true);
+    w->set_application_paused(false);
+    EXPECT_FALSE(active("Canvas/Pause"));
+    w.seconds(2);
+    gp->Ok_dailoug_pressed();
+    w.seconds(1);
+    ASSERT_TRUE(active("Canvas/GP1"));
+    const int clicks = plays("Button");
+    w->set_application_paused(true);
+    EXPECT_TRUE(active("Canvas/Pause"));
+    EXPECT_FALSE(active("Canvas/GP1"));
+    EXPECT_LT(w->time().time_scale, 0.001f);
+    EXPECT_EQ(plays("Button"), clicks);  // no click sound for a pause the player did not tap
+    // Coming back keeps the panel up until the player resumes.
+    w->set_application_paused(false);
+    EXPECT_TRUE(active("Canvas/Pause"));
+}
