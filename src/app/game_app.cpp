@@ -204,6 +204,7 @@ bool GameApp::open_window() {
         wo.fullscreen = options_.fullscreen;
         // A screenshot run draws at a fixed frame time, as fast as it can.
         wo.vsync = options_.screenshot.empty();
+        if (options_.gles) wo.api = engine::GlApi::es;
         window_ = engine::Window::create(wo, error);
         if (window_ && !engine::Graphics::install(*window_, error)) window_.reset();
     } else {

@@ -54,6 +54,8 @@ const char* usage_text() {
   --at SECONDS           when to take the screenshot (default 0)
   --platform NAME        pretend to run on android, ios or other
   --autoplay             the autopilot drives the level; exit 0 when won, 1 when not
+  --gles                 draw through OpenGL ES 3.0, the phones' API (default: desktop
+                         OpenGL 3.3, or ES where desktop OpenGL is missing)
   --verbose              show debug lines on the terminal
   --quiet                show only errors on the terminal
 Each run writes its whole log to $XDG_STATE_HOME/snowplow/ (default ~/.local/state/snowplow/).
@@ -85,6 +87,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
         else if (arg == "--fullscreen") o.fullscreen = true;
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--verbose") o.verbose = true;
+        else if (arg == "--gles") o.gles = true;
         else if (arg == "--quiet") o.quiet = true;
         else if (arg == "--game") {
             if (!value(v)) break;

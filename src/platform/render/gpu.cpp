@@ -152,8 +152,11 @@ GLuint compile(GLenum type, const char* source, std::string& log) {
 
 bool Shader::build(std::string_view name, const char* vertex_source, const char* fragment_source, std::string& error) {
     std::string log;
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex_source, log);
-    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment_source, log) : 0;
+    const GlslDialect dialect = current_glsl_dialect();
+    const std::string vertex = glsl_source(vertex_source, dialect);
+    const std::string fragment = glsl_source(fragment_source, dialect);
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertex.c_str(), log);
+    const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment.c_str(), log) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         error = "shader " + std::string(name) + " does not compile: " + log;

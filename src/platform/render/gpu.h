@@ -13,6 +13,7 @@
 
 #include "platform/core/math.h"
 #include "platform/render/mesh_data.h"
+#include "platform/render/shaders.h"
 #include "tools/art/image.h"
 
 namespace engine {
@@ -94,7 +95,11 @@ public:
     Shader& operator=(const Shader&) = delete;
 
     // False and a log of what failed (with `name`) in `error`.
+    // Sources without a #version line get the one the current context speaks.
     bool build(std::string_view name, const char* vertex_source, const char* fragment_source, std::string& error);
+    bool build(const ShaderSource& source, std::string& error) {
+        return build(source.name, source.vertex, source.fragment, error);
+    }
     void use() const { glUseProgram(program_); }
     bool valid() const { return program_ != 0; }
     // -1 for a uniform the program lacks; the answer is cached.

@@ -4,72 +4,11 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/render/shaders.h"
 
 namespace engine {
 
 namespace {
-
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-layout(location = 4) in mat4 a_model;
-uniform mat4 u_view;
-uniform mat4 u_projection;
-uniform vec4 u_uv_transform;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-out float v_depth;
-void main() {
-    vec4 view_pos = u_view * (a_model * vec4(a_position, 1.0));
-    v_normal = transpose(inverse(mat3(a_model))) * a_normal;
-    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
-    v_color = a_color;
-    v_depth = -view_pos.z;
-    gl_Position = u_projection * view_pos;
-}
-)";
-
-const char* kFragmentShader = R"(#version 330 core
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in float v_depth;
-out vec4 frag_color;
-uniform sampler2D u_texture;
-uniform vec4 u_color;
-uniform vec4 u_tint;
-uniform vec3 u_emission;
-uniform int u_unlit;
-uniform int u_vertex_colors;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-uniform int u_fog_mode;
-uniform vec3 u_fog_color;
-uniform vec3 u_fog_params;
-void main() {
-    vec4 base = texture(u_texture, v_uv) * u_color * u_tint;
-    if (u_vertex_colors == 1) base *= v_color;
-    vec3 rgb = base.rgb;
-    if (u_unlit == 0) {
-        vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
-        float diffuse = max(dot(n, -u_light_dir), 0.0);
-        rgb = base.rgb * (u_ambient + u_light_color * diffuse);
-    }
-    rgb += u_emission;
-    float fog = 0.0;
-    if (u_fog_mode == 1) {
-        fog = clamp((v_depth - u_fog_params.y) / max(u_fog_params.z - u_fog_params.y, 0.001), 0.0, 1.0);
-    } else if (u_fog_mode == 2) {
-        float d = u_fog_params.x * v_depth;
-        fog = 1.0 - exp(-d * d);
-    }
-    frag_color = vec4(mix(rgb, u_fog_color, fog), base.a);
-}
-)";
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -118,7 +57,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
 }
 
 bool Renderer::build(std::string& error) {
-    if (!shader_.build("scene", kVertexShader, kFragmentShader, error)) return false;
+    if (!shader_.build(scene_shader(), error)) return false;
     glGenBuffers(1, &instance_buffer_);
     particle_mesh_ = std::make_unique<GpuMesh>();
     return true;

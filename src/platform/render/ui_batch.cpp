@@ -3,34 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/render/shaders.h"
 
 namespace engine {
 
 namespace {
-
-const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_color;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* kFragmentShader = R"(#version 330 core
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 frag_color;
-uniform sampler2D u_texture;
-void main() {
-    frag_color = texture(u_texture, v_uv) * v_color;
-}
-)";
 
 Rect intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -44,7 +21,7 @@ constexpr Vec2 kNoWhite{-1, -1};
 
 std::unique_ptr<UiBatch> UiBatch::create(TextureCache& textures, std::string& error) {
     std::unique_ptr<UiBatch> batch(new UiBatch(textures));
-    if (!batch->shader_.build("ui", kVertexShader, kFragmentShader, error)) return nullptr;
+    if (!batch->shader_.build(ui_shader(), error)) return nullptr;
     return batch;
 }
 

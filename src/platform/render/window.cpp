@@ -1,6 +1,9 @@
 #include "platform/render/window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
 #include <epoxy/gl.h>
 
 #include "platform/core/log.h"
@@ -19,11 +22,11 @@ bool init_video(std::string& error) {
     return true;
 }
 
-void request_core_profile() {
+void request_context(bool es) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -31,43 +34,81 @@ void request_core_profile() {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
+
+const char* api_name(bool es) { return es ? "OpenGL ES 3.0" : "OpenGL 3.3 core"; }
+
+// Whether the current context is at least what was asked for.
+bool context_is_good(bool es, std::string& why) {
+    const int version = epoxy_gl_version();
+    if (epoxy_is_desktop_gl() == es) {
+        why = std::string("the driver gave ") + (es ? "a desktop" : "an ES") + " context";
+        return false;
+    }
+    if (version < (es ? 30 : 33)) {
+        why = std::string(api_name(es)) + " is needed, the driver offers " + std::to_string(version / 10) + "." +
+              std::to_string(version % 10);
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string& error) {
     if (!init_video(error)) return nullptr;
-    request_core_profile();
     // The game is played in landscape only; phones turn the screen to match.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    const int w = std::clamp(options.width, kMinSize, kMaxSize);
-    const int h = std::clamp(options.height, kMinSize, kMaxSize);
+    const int wd = std::clamp(options.width, kMinSize, kMaxSize);
+    const int ht = std::clamp(options.height, kMinSize, kMaxSize);
 
-    std::unique_ptr<Window> win(new Window());
-    win->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!win->window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+    GlApi api = options.api == GlApi::automatic ? gl_api_from_environment() : options.api;
+    std::vector<bool> tries;  // es or not, in order
+    if (api != GlApi::es) tries.push_back(false);
+    if (api != GlApi::desktop) tries.push_back(true);
+    std::unique_ptr<Window> win;
+    std::string problems;
+    for (bool es : tries) {
+        request_context(es);
+        std::unique_ptr<Window> w(new Window());
+        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, wd, ht, flags);
+        if (!w->window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return nullptr;
+        }
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        std::string why;
+        if (!w->context_) why = SDL_GetError();
+        else if (SDL_GL_MakeCurrent(w->window_, w->context_) != 0) why = SDL_GetError();
+        else if (context_is_good(es, why)) {
+            w->es_ = es;
+            win = std::move(w);
+            break;
+        }
+        problems += (problems.empty() ? "" : "; ") + std::string("no ") + api_name(es) + " context: " + why;
+    }
+    if (!win) {
+        error = "cannot create an OpenGL context (" + problems + ")";
         return nullptr;
     }
-    win->context_ = SDL_GL_CreateContext(win->window_);
-    if (!win->context_) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_MakeCurrent(win->window_, win->context_);
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                std::to_string(epoxy_gl_version() % 10);
-        return nullptr;
-    }
+    if (!problems.empty()) Log::info("window: " + problems + "; using " + api_name(win->es_));
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         Log::info(std::string("window: vsync unavailable: ") + SDL_GetError());
     }
-    Log::info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+    Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return win;
+}
+
+GlApi gl_api_from_environment() {
+    const char* env = std::getenv("SNOWPLOW_GL");
+    if (!env) return GlApi::automatic;
+    const std::string_view v(env);
+    if (v == "es") return GlApi::es;
+    if (v == "desktop") return GlApi::desktop;
+    return GlApi::automatic;
 }
 
 Window::~Window() { close(); }

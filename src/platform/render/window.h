@@ -1,5 +1,5 @@
 #pragma once
-// The game window and its OpenGL 3.3 core context. Events are pumped
+// The game window and its OpenGL 3.3 core or OpenGL ES 3.0 context. Events are pumped
 // elsewhere; this only opens, presents and closes.
 #include <memory>
 #include <string>
@@ -10,6 +10,14 @@
 
 namespace engine {
 
+// Which OpenGL the window asks for: desktop 3.3 core, ES 3.0 (the phones'
+// API), or desktop with ES as the fallback.
+enum class GlApi { automatic, desktop, es };
+
+// "desktop", "es" or "automatic" in $SNOWPLOW_GL picks the API when the game
+// asks for automatic (tests run the same checks on both contexts this way).
+GlApi gl_api_from_environment();
+
 struct WindowOptions {
     std::string title = "Snow Plow";
     int width = 1280;   // pixels, 64..16384
@@ -18,6 +26,7 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;  // for tests and off-screen captures
+    GlApi api = GlApi::automatic;
 };
 
 class Window {
@@ -31,6 +40,7 @@ public:
 
     SDL_Window* sdl_window() const { return window_; }
     SDL_GLContext gl_context() const { return context_; }
+    bool is_es() const { return es_; }
     // Framebuffer pixels, which differ from the window size on high-DPI screens.
     glm::ivec2 drawable_size() const;
     void make_current();
@@ -46,6 +56,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool es_ = false;
 };
 
 }  // namespace engine

@@ -337,3 +337,14 @@ TEST_F(RenderGl, ScreenshotMatchesTheFramebuffer) {
 }
 
 }  // namespace
+
+TEST_F(RenderGl, TheContextIsTheApiAskedFor) {
+    // ctest runs these checks twice: on desktop OpenGL and with SNOWPLOW_GL=es.
+    const GlApi asked = gl_api_from_environment();
+    if (asked == GlApi::es) {
+        EXPECT_TRUE(window_->is_es());
+    } else if (asked == GlApi::desktop) {
+        EXPECT_FALSE(window_->is_es());
+    }
+    EXPECT_EQ(current_glsl_dialect() == GlslDialect::es_300, window_->is_es());
+}
