@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "app/game_app.h"
 #include "game/snow/trail.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -51,6 +52,31 @@ void BM_TrailRebuild1000(benchmark::State& state) {
         static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_TrailRebuild1000)->Unit(benchmark::kMicrosecond);
+
+// Level01 as the autopilot plays it: heap allocations in its steady frames
+// (600 to 1,500: driving to the zone and plowing; loading and the result aside).
+void BM_Level01SteadyFrameAllocations(benchmark::State& state) {
+    Log::set_echo(false);
+    long allocations = 0, frames = 0;
+    for (auto _ : state) {
+        app::Options o;
+        o.headless = true;
+        o.data_dir = "/tmp/snowplow-bench-level01";
+        app::GameApp game(o);
+        std::string error;
+        if (!game.init(error) || !game.start("Level01") || !game.attach_autopilot("", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        for (int f = 0; f < 600; ++f) game.step();
+        const long before = g_allocations.load();
+        for (int f = 600; f < 1500; ++f) game.step();
+        allocations += g_allocations.load() - before;
+        frames += 900;
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_Level01SteadyFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 // A routine belongs to the behaviour that started it; the world resumes it
 // after the frame's updates once its wait is over.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -17,6 +18,12 @@
 namespace engine {
 
 using RoutineHandle = uint64_t;
+
+// Coroutine frames come from a free list of their own: routines that restart
+// every second (the plow zone's ticks) then reuse their memory instead of
+// going to the heap each time.
+void* routine_frame_allocate(std::size_t size);
+void routine_frame_release(void* frame, std::size_t size) noexcept;
 
 enum class WaitKind { none, game_seconds, real_seconds, next_frame, until, routine };
 
@@ -36,6 +43,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+
+        static void* operator new(std::size_t size) { return routine_frame_allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routine_frame_release(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

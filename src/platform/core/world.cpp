@@ -400,11 +400,11 @@ void World::forget_component(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     std::erase(pending_start_, &c);
     std::erase_if(reported_, [&](const auto& p) { return p.first == &c; });
-    std::erase_if(routines_, [&](const std::unique_ptr<RoutineEntry>& r) {
+    std::erase_if(routines_, [&](std::unique_ptr<RoutineEntry>& r) {
         if (r->owner != &c || r.get() == running_) return false;
         for (auto& other : routines_)
-            if (other->parent == r.get()) other->parent = nullptr;
-        r->handle.destroy();
+            if (other && other->parent == r.get()) other->parent = nullptr;
+        recycle_routine_entry(r);
         return true;
     });
 }
@@ -465,16 +465,43 @@ RoutineHandle World::start_routine(Behaviour& owner, Routine routine, std::strin
                      "': routine '" + std::string(name) + "' not started, the object is inactive");
         return 0;
     }
-    auto entry = std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> entry = new_routine_entry();
     entry->handle = routine.release();
     entry->owner = &owner;
-    entry->name = std::string(name);
+    entry->name = name;
     entry->id = next_routine_++;
     RoutineEntry& e = *entry;
     routines_.push_back(std::move(entry));
     const RoutineHandle id = e.id;
     resume(e);
     return id;
+}
+
+// Entries are kept for the next routine: starting one in a steady frame then
+// touches no heap (the name keeps its buffer, the frame comes from its pool).
+std::unique_ptr<World::RoutineEntry> World::new_routine_entry() {
+    if (spare_routines_.empty()) return std::make_unique<RoutineEntry>();
+    std::unique_ptr<RoutineEntry> e = std::move(spare_routines_.back());
+    spare_routines_.pop_back();
+    return e;
+}
+
+void World::recycle_routine_entry(std::unique_ptr<RoutineEntry>& entry) {
+    RoutineEntry& e = *entry;
+    if (e.handle) e.handle.destroy();
+    e.handle = {};
+    e.owner = nullptr;
+    e.name.clear();
+    e.id = 0;
+    e.wait = WaitKind::none;
+    e.wake_at = 0;
+    e.suspended_frame = 0;
+    e.condition = nullptr;
+    e.parent = nullptr;
+    e.waiting_for_child = false;
+    e.stopped = false;
+    e.finished = false;
+    spare_routines_.push_back(std::move(entry));
 }
 
 bool World::resume(RoutineEntry& e) {
@@ -511,7 +538,7 @@ bool World::resume(RoutineEntry& e) {
         case WaitKind::until: e.condition = std::move(promise.condition); break;
         case WaitKind::routine: {
             Routine::Handle child = std::exchange(promise.child, {});
-            auto entry = std::make_unique<RoutineEntry>();
+            std::unique_ptr<RoutineEntry> entry = new_routine_entry();
             entry->handle = child;
             entry->owner = e.owner;
             entry->name = e.name;
@@ -558,9 +585,9 @@ void World::run_routines() {
         for (auto& other : routines_)
             if (other->parent == r.get()) other->parent = nullptr;
     }
-    std::erase_if(routines_, [this](const std::unique_ptr<RoutineEntry>& r) {
+    std::erase_if(routines_, [this](std::unique_ptr<RoutineEntry>& r) {
         if (!(r->stopped || r->finished) || r.get() == running_) return false;
-        r->handle.destroy();
+        recycle_routine_entry(r);
         return true;
     });
 }

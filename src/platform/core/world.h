@@ -174,6 +174,8 @@ private:
     void destroy_doomed();
     void run_delayed_destroys();
     bool resume(RoutineEntry& e);
+    std::unique_ptr<RoutineEntry> new_routine_entry();
+    void recycle_routine_entry(std::unique_ptr<RoutineEntry>& entry);
     // Used by the scene loader: components added in a batch wake together at its end.
     void begin_loading_batch();
     void end_loading_batch(const std::vector<GameObject*>& created);
@@ -209,6 +211,7 @@ private:
     double fixed_accumulator_ = 0;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<std::unique_ptr<RoutineEntry>> spare_routines_;  // ended entries, kept for reuse
     RoutineHandle next_routine_ = 1;
     RoutineEntry* running_ = nullptr;
 
