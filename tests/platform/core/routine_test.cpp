@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/class_registry.h"
+#include "support/alloc_counter.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -122,4 +123,34 @@ TEST(Routines, NextFrameAwaitedRoutinesErrorsAndSelfStop) {
     r.start_routine(r.self_stop());
     w.frames(2);
     EXPECT_EQ(r.events, (std::vector<std::string>{"before"}));
+}
+
+namespace {
+class Ticker : public Behaviour {
+    ENGINE_COMPONENT(Ticker)
+public:
+    int ticks = 0;
+    Routine tick() {
+        co_await wait_seconds(1);
+        ++ticks;
+    }
+};
+ENGINE_REGISTER(Ticker);
+}  // namespace
+
+TEST(Routines, ARoutineRestartedEverySecondReusesItsMemory) {
+    TestWorld w;
+    auto& t = w->create_object("Zone").add_component<Ticker>();
+    w.frames(1);
+    for (int i = 0; i < 3; ++i) {  // warm up: the pools fill once
+        t.start_routine(t.tick(), "tick");
+        w.seconds(1.1);
+    }
+    testing_support::start_counting_allocations();
+    for (int i = 0; i < 5; ++i) {
+        t.start_routine(t.tick(), "tick");
+        w.seconds(1.1);
+    }
+    EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
+    EXPECT_EQ(t.ticks, 8);
 }
