@@ -15,6 +15,5 @@ void WheelMesh::late_update() {
     engine::Vec3 position;
     engine::Quat rotation;
     w->get_world_pose(position, rotation);
-    transform().set_position(position);
-    transform().set_rotation(rotation);
+    transform().set_position_and_rotation(position, rotation);
 }

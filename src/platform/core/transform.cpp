@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 uint64_t g_transform_version = 1;
-}
+
+bool is_uniform(Vec3 s) { return s.x == s.y && s.y == s.z && s.x != 0; }
+}  // namespace
 
 uint64_t Transform::global_version() { return g_transform_version; }
 
@@ -19,8 +21,11 @@ void Transform::changed() {
     mark_stale();
 }
 
-// This pose and every pose below it are out of date.
+// This pose and every pose below it are out of date. A stale pose has only
+// stale poses below it (a refresh always refreshes the parent first), and
+// nobody has read it since its version last moved, so there is nothing to do.
 void Transform::mark_stale() {
+    if (stale_) return;
     ++version_;
     stale_ = true;
     for (GameObject* c : owner_.children()) c->transform().mark_stale();
@@ -34,10 +39,12 @@ void Transform::refresh() const {
         world_ = p->world_ * local_matrix();
         world_rotation_ = p->world_rotation_ * local_rotation_;
         world_scale_ = p->world_scale_ * local_scale_;
+        uniform_ = p->uniform_ && is_uniform(local_scale_);
     } else {
         world_ = local_matrix();
         world_rotation_ = local_rotation_;
         world_scale_ = local_scale_;
+        uniform_ = is_uniform(local_scale_);
     }
     stale_ = false;
 }
@@ -95,6 +102,13 @@ void Transform::set_position(Vec3 p) {
     set_local_position(par ? par->inverse_transform_point(p) : p);
 }
 
+void Transform::set_position_and_rotation(Vec3 p, Quat q) {
+    const Transform* par = parent();
+    local_position_ = par ? par->inverse_transform_point(p) : p;
+    local_rotation_ = glm::normalize(par ? glm::conjugate(par->rotation()) * q : q);
+    changed();
+}
+
 void Transform::set_rotation(Quat q) {
     const Transform* par = parent();
     set_local_rotation(par ? glm::inverse(par->rotation()) * q : q);
@@ -104,7 +118,10 @@ Vec3 Transform::transform_point(Vec3 local) const {
     return Vec3(local_to_world() * Vec4(local, 1));
 }
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
-    return Vec3(world_to_local() * Vec4(world, 1));
+    refresh();
+    // Rotations and one scale all the way up: undo them directly, no matrix inverse.
+    if (uniform_) return glm::conjugate(world_rotation_) * (world - Vec3(world_[3])) / world_scale_.x;
+    return Vec3(glm::inverse(world_) * Vec4(world, 1));
 }
 Vec3 Transform::transform_direction(Vec3 local) const { return rotation() * local; }
 Vec3 Transform::inverse_transform_direction(Vec3 world) const {

@@ -31,6 +31,8 @@ public:
     Vec3 lossy_scale() const;
     void set_position(Vec3 p);
     void set_rotation(Quat q);
+    // Both at once: one change for this pose and the poses below it.
+    void set_position_and_rotation(Vec3 p, Quat q);
     Vec3 euler_angles() const { return to_euler_degrees(rotation()); }
     void set_euler_angles(Vec3 e) { set_rotation(euler_degrees(e)); }
 
@@ -72,6 +74,7 @@ private:
     mutable Mat4 world_{1};
     mutable Quat world_rotation_{1, 0, 0, 0};
     mutable Vec3 world_scale_{1, 1, 1};
+    mutable bool uniform_ = true;  // every scale from here up is the same on all axes
     GameObject& owner_;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_{1, 0, 0, 0};
