@@ -14,6 +14,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/graphics.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/render/screenshot.h"
 #include "platform/render/window.h"
@@ -297,6 +298,10 @@ void GameApp::print_stats() const {
     std::printf("frame_ms_p99: %.4f\n", pct(0.99));
     std::printf("frame_ms_max: %.4f\n", sorted.empty() ? 0.0 : sorted.back() * 1000.0);
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    if (const engine::RenderSystem* rs = world_.find_system<engine::RenderSystem>(); rs && window_) {
+        std::printf("draw_calls: %d\n", rs->stats().renderer.draw_calls);
+        std::printf("triangles: %ld\n", rs->stats().renderer.triangles);
+    }
 }
 
 int check_all_content(const Options& options) {

@@ -134,9 +134,32 @@ const MeshData* MeshRenderer::shared_mesh() {
 void MeshRenderer::resolve_mesh() {
     mesh_dirty_ = false;
     primitive_.reset();
+    coarse_[0].reset();
+    coarse_[1].reset();
     if (own_mesh_ || mesh_kind_.empty()) return;
     primitive_ = system().primitive(mesh_kind_, size_, segments_);
     if (!primitive_) warn_once("mesh '" + mesh_kind_ + "' is not box, cylinder, sphere, plane or wedge; nothing drawn");
+    if (!primitive_ || (mesh_kind_ != "sphere" && mesh_kind_ != "cylinder")) return;
+    constexpr int kFewest = 8;  // segments; fewer reads as a polygon even when small
+    const int full = segments_ > 0 ? segments_ : 24;
+    const int half = std::max(kFewest, full / 2), quarter = std::max(kFewest, full / 4);
+    if (half < full) coarse_[0] = system().primitive(mesh_kind_, size_, half);
+    if (quarter < half) coarse_[1] = system().primitive(mesh_kind_, size_, quarter);
+}
+
+const MeshData* MeshRenderer::mesh_for_view(Vec3 eye, float pixels_per_metre_at_1m) {
+    const MeshData* full = shared_mesh();
+    if (!coarse_[0] || own_mesh_) return full;
+    const Vec3 scale = glm::abs(transform().lossy_scale());
+    const float radius = 0.5f * size_.x * std::max({scale.x, scale.y, scale.z});  // metres
+    const float distance = glm::length(Vec3(model_matrix()[3]) - eye);
+    if (distance <= radius) return full;
+    const float radius_px = radius * pixels_per_metre_at_1m / distance;
+    // The outline of n segments strays r (1 - cos(pi / n)) from the circle:
+    // a pixel or less for 24 down to ~100 px, 12 to ~30 px, 8 to ~10 px.
+    if (radius_px < 10 && coarse_[1]) return coarse_[1].get();
+    if (radius_px < 30) return coarse_[0].get();
+    return full;
 }
 
 // ---- material -------------------------------------------------------------------

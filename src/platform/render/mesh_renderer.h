@@ -64,6 +64,11 @@ public:
     Mat4 model_matrix();
     // Fills `out` for drawing; false when there is nothing to draw.
     bool draw_item(DrawItem& out);
+    // Round primitives (spheres, cylinders) far away are drawn with fewer
+    // segments: the mesh that keeps their outline within about a pixel when
+    // one metre at their distance spans `pixels_per_metre_at_1m / distance`.
+    // Own meshes and flat primitives always give the full mesh.
+    const MeshData* mesh_for_view(Vec3 eye, float pixels_per_metre_at_1m);
 
 private:
     // Inline material fields and which of them the scene data set.
@@ -84,6 +89,7 @@ private:
     int segments_ = 0;
     std::unique_ptr<MeshData> own_mesh_;
     std::shared_ptr<const MeshData> primitive_;
+    std::shared_ptr<const MeshData> coarse_[2];  // half and a quarter of the segments, when round
     bool mesh_dirty_ = true;
 
     std::string material_name_;

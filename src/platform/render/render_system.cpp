@@ -83,19 +83,39 @@ void RenderSystem::collect(Vec2 screen) {
     items_.clear();
     views_.clear();
     emitters_.clear();
-    DrawItem item;
-    for (MeshRenderer* r : live<MeshRenderer>())
-        if (r->is_active_and_enabled() && r->draw_item(item)) items_.push_back(item);
-    for (SpriteRenderer* s : live<SpriteRenderer>())
-        if (s->is_active_and_enabled() && s->draw_item(item)) items_.push_back(item);
     for (Camera* c : live<Camera>())
         if (c->is_active_and_enabled()) views_.push_back(c->view(screen));
+    const LodView lod = lod_view(screen);
+    DrawItem item;
+    for (MeshRenderer* r : live<MeshRenderer>())
+        if (r->is_active_and_enabled() && r->draw_item(item)) {
+            if (lod.pixels_per_metre > 0) item.mesh = r->mesh_for_view(lod.eye, lod.pixels_per_metre);
+            items_.push_back(item);
+        }
+    for (SpriteRenderer* s : live<SpriteRenderer>())
+        if (s->is_active_and_enabled() && s->draw_item(item)) items_.push_back(item);
     for (ParticleSystem* p : live<ParticleSystem>())
         if (p->is_active_and_enabled() && p->particle_count() > 0) emitters_.push_back(&p->emitter());
     collect_lighting();
     stats_.items = static_cast<int>(items_.size());
     stats_.cameras = static_cast<int>(views_.size());
     stats_.emitters = static_cast<int>(emitters_.size());
+}
+
+// Round meshes take their detail from the first perspective camera to draw
+// (the player's view); other cameras of the frame see the same meshes.
+RenderSystem::LodView RenderSystem::lod_view(Vec2 screen) const {
+    const CameraView* first = nullptr;
+    for (const CameraView& v : views_) {
+        const bool perspective = v.projection[3][3] == 0;
+        if (perspective && (!first || v.depth < first->depth)) first = &v;
+    }
+    if (!first) return {};
+    LodView lod;
+    lod.eye = Vec3(glm::inverse(first->view)[3]);
+    // projection[1][1] is 1 / tan(fov / 2): half the viewport's height in pixels per metre at 1 m.
+    lod.pixels_per_metre = first->projection[1][1] * 0.5f * screen.y * first->viewport.h;
+    return lod;
 }
 
 void RenderSystem::collect_lighting() {

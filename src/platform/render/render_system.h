@@ -94,6 +94,11 @@ private:
         std::weak_ptr<const MeshData> mesh;
     };
     void collect_lighting();
+    struct LodView {
+        Vec3 eye{0};
+        float pixels_per_metre = 0;  // at 1 m; 0: no perspective camera, full detail
+    };
+    LodView lod_view(Vec2 screen) const;
 
     std::tuple<std::vector<Camera*>, std::vector<MeshRenderer*>, std::vector<SpriteRenderer*>,
                std::vector<Light*>, std::vector<RenderSettings*>, std::vector<ParticleSystem*>>

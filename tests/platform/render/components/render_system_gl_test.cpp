@@ -236,3 +236,22 @@ TEST_F(RenderSystemGl, WarmFramesMakeNoGlObjectsAndAllocateNothing) {
         EXPECT_EQ(GlObjectCounter::buffers_freed, 2) << "vertex and index buffer of the ribbon";
     }
 }
+
+TEST_F(RenderSystemGl, FarSpheresAreDrawnWithFewerTriangles) {
+    GameObject& cam = w->create_object("Camera");
+    cam.set_tag("MainCamera");
+    cam.add_component<Camera>();
+    GameObject& crown = w->create_object("Tree Crown");
+    auto& r = crown.add_component<MeshRenderer>();
+    r.set_primitive("sphere", Vec3(3));
+    auto triangles_at = [&](float distance) {
+        crown.transform().set_position({0, 0, distance});
+        frame();
+        return stats().renderer.triangles;
+    };
+    const long near = triangles_at(4), middle = triangles_at(15), far = triangles_at(300);
+    EXPECT_EQ(near, static_cast<long>(MeshData::sphere(1.5f, 12, 24).indices.size() / 3));
+    EXPECT_LT(middle, near / 2);
+    EXPECT_LT(far, middle);
+    EXPECT_GT(far, 0) << "still drawn";
+}
