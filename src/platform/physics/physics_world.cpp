@@ -158,6 +158,13 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(to_bt(gravity_));
+    // Deep overlaps are pushed apart without adding speed, so a body wedged
+    // into a tree comes out at the speed it went in, not faster.
+    btContactSolverInfo& solver = dynamics_->getSolverInfo();
+    solver.m_splitImpulse = 1;
+    solver.m_splitImpulsePenetrationThreshold = -0.02f;
+    solver.m_erp2 = 0.2f;
+    solver.m_numIterations = 10;
     // Static objects keep their bounds until they move (we refresh those).
     dynamics_->setForceUpdateAllAabbs(false);
     overlaps_.reserve(64);
@@ -448,6 +455,16 @@ void PhysicsWorld::rebuild_body(RigidBody& body) {
     rigid->setWorldTransform(pose);
     rigid->setInterpolationWorldTransform(pose);
     rigid->setSleepingThresholds(body.sleep_threshold_, body.sleep_threshold_);
+    if (!body.kinematic_ && !e->parts.empty()) {
+        // A body that moves more than half its thinnest side in one step is swept,
+        // so a fast light vehicle cannot pass into (or through) a trunk or a wall.
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 size = hi - lo;
+        const float thinnest = std::max(0.05f, std::min({size.x(), size.y(), size.z()}));
+        rigid->setCcdMotionThreshold(0.5f * thinnest);
+        rigid->setCcdSweptSphereRadius(0.4f * thinnest);
+    }
     if (body.kinematic_) {
         rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         rigid->setActivationState(DISABLE_DEACTIVATION);
