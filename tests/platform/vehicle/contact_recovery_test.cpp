@@ -1,5 +1,5 @@
-// A light quad bike pressed against a tree trunk, then driven away: the contact
-// lets go without flinging it. And walls it drives at keep it in.
+// A light quad bike crashing into a tree trunk and driven away: the contact
+// lets go without flinging it. And the level's walls keep every vehicle in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "car_rig.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/level_bounds.h"
 
 using namespace engine;
 using namespace vehicle_test;
@@ -135,5 +136,33 @@ TEST(ContactRecovery, BrushingPastATrunkDoesNotLiftTheQuad) {
         EXPECT_LT(worst.spin, 3.0f);
         EXPECT_GT(worst.lowest_up, 0.7f);
         EXPECT_LT(worst.highest, 1.2f);
+    }
+}
+
+// Flat out at the walls, head on and glancing, light and heavy: it stays inside.
+TEST(LevelBounds, VehiclesDrivenAtTheWallsStayInside) {
+    for (float heading : {0.0f, 35.0f, 80.0f, 180.0f}) {
+        for (bool quad : {true, false}) {
+            SCOPED_TRACE("heading " + std::to_string(heading) + (quad ? " quad" : " van"));
+            testing_support::TestWorld w;
+            ASSERT_TRUE(w.load(R"({"objects": [
+              {"name": "Ground", "position": [0, -0.5, 0], "components": [{"class": "BoxCollider", "size": [400, 1, 400]}]},
+              {"name": "Bounds", "position": [0, 0, 20],
+              "components": [{"class": "LevelBounds", "size": [60, 0, 100]}]}]})"));
+            GameObject& o = w.object("Bounds");
+            ASSERT_EQ(o.child_count(), 4u);
+            const LevelBounds& bounds = *o.get_component<LevelBounds>();
+            CarController& car = quad ? make_quad(w.world(), {0, 0, 0}, heading)
+                                      : make_car(w.world(), "Van", "ambulance", {0, 0, 0}, euler_degrees({0, heading, 0}));
+            w.frames(50, 0.02f);
+            car.gear = 1;
+            car.throttle = 1;
+            for (int i = 0; i < 15 * 50; ++i) {
+                w.frames(1, 0.02f);
+                ASSERT_TRUE(bounds.contains(car.transform().position())) << i;
+            }
+            EXPECT_LT(car.transform().position().y, 3.0f);
+            EXPECT_GT(car.transform().position().y, 0.0f);
+        }
     }
 }
