@@ -913,7 +913,7 @@ bool PhysicsWorld::raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 di
 }
 
 bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
-                               bool include_triggers) {
+                               bool include_triggers, const PhysicsEntry* ignore) {
     refresh();
     const float length = glm::length(direction);
     if (!(length > 1e-9f) || !(radius > 0) || !finite(origin) || !(max_distance > 0)) return false;
@@ -922,6 +922,7 @@ bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float 
     SweepCallback cb;
     cb.m_collisionFilterGroup = physics_group::all;
     cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
+    cb.ignore = ignore ? ignore->object.get() : nullptr;
     const Vec3 to = origin + direction / length * reach;
     dynamics_->convexSweepTest(&sphere, to_bt(origin, kIdentity), to_bt(to, kIdentity), cb);
     if (!cb.hasHit()) return false;
