@@ -137,8 +137,7 @@ void WheelCollider::sense(PhysicsWorld& physics) {
     top_ = t.position() + rot * center;
     forward_ = angle_axis_degrees(steer_angle, up_) * (rot * Vec3(0, 0, 1));
     RaycastHit hit;
-    if (physics.raycast_past(owner_->entry(), top_, -up_, suspension_distance + radius, hit) &&
-        glm::dot(hit.normal, up_) >= kSteepest) {
+    if (find_ground(physics, hit)) {
         grounded_ = true;
         hit_distance_ = hit.distance;
         travel_ = std::clamp(hit.distance - radius, 0.0f, suspension_distance);
@@ -151,6 +150,19 @@ void WheelCollider::sense(PhysicsWorld& physics) {
         hit_ = WheelHit{};
         load_ = 0;
     }
+}
+
+bool WheelCollider::find_ground(PhysicsWorld& physics, RaycastHit& hit) const {
+    // Steep faces are looked past, to the ground behind them; a few at most.
+    const float reach = suspension_distance + radius;
+    float gone = 0;
+    for (int tries = 0; tries < 3 && gone < reach; ++tries) {
+        if (!physics.raycast_past(owner_->entry(), top_ - up_ * gone, -up_, reach - gone, hit)) return false;
+        hit.distance += gone;
+        if (glm::dot(hit.normal, up_) >= kSteepest) return true;
+        gone = hit.distance + 0.01f;
+    }
+    return false;
 }
 
 void WheelCollider::spin_free(float dt) {
