@@ -301,8 +301,8 @@ void CarController::drive(float dt) {
     // up under power it lets go, or the rear wheels would fight the engine.
     const bool backing_up = gearbox_.gear() < 0 && clean01(throttle) > 0;
     const float hand = std::isfinite(handbrake) && !backing_up ? std::clamp(handbrake, 0.0f, 1.0f) : 0.0f;
-    // A shut engine drags the more the faster it turns (a third of it at idle), so
-    // the car slows the same in every gear and still comes to rest.
+    // A shut engine drags the more the faster it turns; a third of it stays at idle,
+    // so a car let go comes to rest instead of creeping on.
     const float drag =
         engine_braking * (0.3f + 0.7f * clean01((engine_rpm_ - idle_rpm) / std::max(max_rpm - idle_rpm, 1.0f)));
     const float coast = pedal == 0 && gearbox_.gear() != 0 && n_driven
