@@ -456,13 +456,13 @@ void PhysicsWorld::rebuild_body(RigidBody& body) {
     rigid->setInterpolationWorldTransform(pose);
     rigid->setSleepingThresholds(body.sleep_threshold_, body.sleep_threshold_);
     if (!body.kinematic_ && !e->parts.empty()) {
-        // A body that moves more than half its thinnest side in one step is swept,
+        // A body that moves more than a quarter of its thinnest side in one step is swept,
         // so a fast light vehicle cannot pass into (or through) a trunk or a wall.
         btVector3 lo, hi;
         shape->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 size = hi - lo;
         const float thinnest = std::max(0.05f, std::min({size.x(), size.y(), size.z()}));
-        rigid->setCcdMotionThreshold(0.5f * thinnest);
+        rigid->setCcdMotionThreshold(0.25f * thinnest);
         rigid->setCcdSweptSphereRadius(0.4f * thinnest);
     }
     if (body.kinematic_) {
