@@ -165,6 +165,13 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(to_bt(gravity_));
+    // Deep overlaps are pushed apart without adding speed, so a body wedged
+    // into a tree comes out at the speed it went in, not faster.
+    btContactSolverInfo& solver = dynamics_->getSolverInfo();
+    solver.m_splitImpulse = 1;
+    solver.m_splitImpulsePenetrationThreshold = -0.02f;
+    solver.m_erp2 = 0.2f;
+    solver.m_numIterations = 10;
     // Static objects keep their bounds until they move (we refresh those).
     dynamics_->setForceUpdateAllAabbs(false);
     overlaps_.reserve(64);
@@ -455,6 +462,16 @@ void PhysicsWorld::rebuild_body(RigidBody& body) {
     rigid->setWorldTransform(pose);
     rigid->setInterpolationWorldTransform(pose);
     rigid->setSleepingThresholds(body.sleep_threshold_, body.sleep_threshold_);
+    if (!body.kinematic_ && !e->parts.empty()) {
+        // A body that moves more than a quarter of its thinnest side in one step is swept,
+        // so a fast light vehicle cannot pass into (or through) a trunk or a wall.
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 size = hi - lo;
+        const float thinnest = std::max(0.05f, std::min({size.x(), size.y(), size.z()}));
+        rigid->setCcdMotionThreshold(0.25f * thinnest);
+        rigid->setCcdSweptSphereRadius(0.4f * thinnest);
+    }
     if (body.kinematic_) {
         rigid->setCollisionFlags(rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         rigid->setActivationState(DISABLE_DEACTIVATION);
@@ -903,7 +920,7 @@ bool PhysicsWorld::raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 di
 }
 
 bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
-                               bool include_triggers) {
+                               bool include_triggers, const PhysicsEntry* ignore) {
     refresh();
     const float length = glm::length(direction);
     if (!(length > 1e-9f) || !(radius > 0) || !finite(origin) || !(max_distance > 0)) return false;
@@ -912,6 +929,7 @@ bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float 
     SweepCallback cb;
     cb.m_collisionFilterGroup = physics_group::all;
     cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
+    cb.ignore = ignore ? ignore->object.get() : nullptr;
     const Vec3 to = origin + direction / length * reach;
     dynamics_->convexSweepTest(&sphere, to_bt(origin, kIdentity), to_bt(to, kIdentity), cb);
     if (!cb.hasHit()) return false;

@@ -48,8 +48,9 @@ public:
     // As raycast, passing through one collision object (a wheel's own body).
     bool raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
                       RaycastHit& hit, bool include_triggers = false);
+    // As raycast with a ball of `radius` metres; `ignore` is passed through (a camera's own vehicle).
     bool sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
-                     bool include_triggers = false);
+                     bool include_triggers = false, const PhysicsEntry* ignore = nullptr);
     // Sweeps a convex shape (turned by `rotation`) from one point to another
     // past the collision object `ignore`; solids only. hit.distance is the
     // fraction of the way travelled times its length.

@@ -22,6 +22,14 @@ namespace {
 constexpr float kSlipSpeed = 1.0f;
 // Below this speed (m/s) a held tyre sticks like static friction.
 constexpr float kHoldSpeed = 0.5f;
+// Ground steeper than this (cosine of its slope against the wheel's up) is a
+// wall or a trunk: the body's collider meets it, not the tyre.
+constexpr float kSteepest = 0.35f;
+// A bottomed-out wheel pushes the body out of the ground at most this fast (m/s).
+constexpr float kMaxPushOut = 1.0f;
+// No wheel carries more than this many times its share of the body's weight: a
+// wheel on a corner of a body spun by a crash would otherwise kick it into the air.
+constexpr float kMaxLoad = 5.0f;
 constexpr float kTwoPi = 6.2831853f;
 
 float sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
@@ -129,7 +137,7 @@ void WheelCollider::sense(PhysicsWorld& physics) {
     top_ = t.position() + rot * center;
     forward_ = angle_axis_degrees(steer_angle, up_) * (rot * Vec3(0, 0, 1));
     RaycastHit hit;
-    if (physics.raycast_past(owner_->entry(), top_, -up_, suspension_distance + radius, hit)) {
+    if (find_ground(physics, hit)) {
         grounded_ = true;
         hit_distance_ = hit.distance;
         travel_ = std::clamp(hit.distance - radius, 0.0f, suspension_distance);
@@ -142,6 +150,19 @@ void WheelCollider::sense(PhysicsWorld& physics) {
         hit_ = WheelHit{};
         load_ = 0;
     }
+}
+
+bool WheelCollider::find_ground(PhysicsWorld& physics, RaycastHit& hit) const {
+    // Steep faces are looked past, to the ground behind them; a few at most.
+    const float reach = suspension_distance + radius;
+    float gone = 0;
+    for (int tries = 0; tries < 3 && gone < reach; ++tries) {
+        if (!physics.raycast_past(owner_->entry(), top_ - up_ * gone, -up_, reach - gone, hit)) return false;
+        hit.distance += gone;
+        if (glm::dot(hit.normal, up_) >= kSteepest) return true;
+        gone = hit.distance + 0.01f;
+    }
+    return false;
 }
 
 void WheelCollider::spin_free(float dt) {
@@ -270,8 +291,8 @@ void WheelCollider::push(float dt, btRigidBody& body, Vec3 gravity) {
     const float q = d + radius - hit_distance_;  // compression, past d when bottomed out
     const float q_dot = -glm::dot(v, up_);
     float load = spring * (q - target_position * d) + damper * q_dot;
-    if (q > d) load += share * (std::max(q_dot, 0.0f) / dt + 0.2f * (q - d) / (dt * dt));
-    load_ = std::max(load, 0.0f);
+    if (q > d) load += share * (std::max(q_dot, 0.0f) + std::min(0.2f * (q - d) / dt, kMaxPushOut)) / dt;
+    load_ = std::clamp(load, 0.0f, kMaxLoad * share * std::max(glm::length(gravity), 9.81f));
 
     // Tyre, in the ground plane.
     Vec3 fwd = forward_ - n * glm::dot(forward_, n);

@@ -14,6 +14,7 @@ class btRigidBody;
 namespace engine {
 
 class PhysicsWorld;
+struct RaycastHit;
 class RigidBody;
 
 class WheelCollider : public Component {
@@ -60,6 +61,7 @@ private:
     friend class PhysicsWorld;
     bool check_data();
     bool inputs_changed() const;
+    bool find_ground(PhysicsWorld& physics, RaycastHit& hit) const;
     void spin_free(float dt);
     void push(float dt, btRigidBody& body, Vec3 gravity);
     float longitudinal(float dt, float v_long, float share, float gravity_along, bool& locked);

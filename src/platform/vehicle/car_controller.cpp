@@ -64,6 +64,8 @@ void CarController::describe(Fields& f) {
     f.field("suspension_damper", suspension_damper);
     f.field("anti_roll", anti_roll);
     f.field("engine_braking", engine_braking);
+    f.field("rolling_resistance", rolling_resistance);
+    f.field("cornering_limit", cornering_limit);
     f.field("abs", abs);
     f.field("traction_control", traction_control);
     f.field("stability_control", stability_control);
@@ -108,6 +110,8 @@ bool CarController::apply_preset(const std::string& name) {
     suspension_damper = p->suspension_damper;
     anti_roll = p->anti_roll;
     engine_braking = p->engine_braking;
+    rolling_resistance = p->rolling_resistance;
+    cornering_limit = p->cornering_limit;
     if (applied_) apply_vehicle();
     return true;
 }
@@ -179,6 +183,7 @@ void CarController::apply_vehicle() {
     for (WheelCollider* w : wheels_) {
         if (suspension_spring > 0) w->spring = suspension_spring;
         if (suspension_damper > 0) w->damper = suspension_damper;
+        if (rolling_resistance > 0) w->rolling_resistance = std::min(rolling_resistance, 0.1f);
     }
 }
 
@@ -223,10 +228,18 @@ void CarController::fixed_update() {
     hold_roll();
 }
 
-void CarController::steer(float dt) {
+float CarController::steer_limit() const {
     const float top = std::max(max_speed, 1.0f);
-    const float fade = 1 + (clean01(high_speed_steering) - 1) * clean01(std::abs(speed_kmh()) / top);
-    const float wanted = (std::isfinite(steering) ? std::clamp(steering, -1.0f, 1.0f) : 0.0f) * steering_lock * fade;
+    const float v = speed();
+    float lock = steering_lock * (1 + (clean01(high_speed_steering) - 1) * clean01(std::abs(v * 3.6f) / top));
+    // Past the speed where the lock would pull harder than cornering_limit, ease it to that pull.
+    if (cornering_limit > 0 && v * v > 1e-4f)
+        lock = std::min(lock, glm::degrees(std::atan(wheelbase_ * cornering_limit / (v * v))));
+    return lock;
+}
+
+void CarController::steer(float dt) {
+    const float wanted = (std::isfinite(steering) ? std::clamp(steering, -1.0f, 1.0f) : 0.0f) * steer_limit();
     steer_angle_ = move_towards(steer_angle_, wanted, std::max(steering_rate, 0.01f) * steering_lock * dt);
     for (size_t i = 0; i < wheels_.size(); ++i)
         if (places_[i].front) wheels_[i]->steer_angle = steer_angle_;
@@ -284,9 +297,16 @@ void CarController::drive(float dt) {
     const float torque = gearbox_.shifting() || gearbox_.gear() == 0 ? 0.0f : engine_torque(engine_rpm_) * pedal;
     const float per_wheel = n_driven ? torque * ratio / static_cast<float>(n_driven) : 0.0f;
     const float foot = clean01(brake);
-    const float hand = std::isfinite(handbrake) ? std::clamp(handbrake, 0.0f, 1.0f) : 0.0f;
+    // The driving buttons raise the handbrake along with the reverse pedal; backing
+    // up under power it lets go, or the rear wheels would fight the engine.
+    const bool backing_up = gearbox_.gear() < 0 && clean01(throttle) > 0;
+    const float hand = std::isfinite(handbrake) && !backing_up ? std::clamp(handbrake, 0.0f, 1.0f) : 0.0f;
+    // A shut engine drags the more the faster it turns; a third of it stays at idle,
+    // so a car let go comes to rest instead of creeping on.
+    const float drag =
+        engine_braking * (0.3f + 0.7f * clean01((engine_rpm_ - idle_rpm) / std::max(max_rpm - idle_rpm, 1.0f)));
     const float coast = pedal == 0 && gearbox_.gear() != 0 && n_driven
-                            ? engine_braking * std::abs(ratio) / static_cast<float>(n_driven) : 0.0f;
+                            ? drag * std::abs(ratio) / static_cast<float>(n_driven) : 0.0f;
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider& w = *wheels_[i];
         WheelPlace& p = places_[i];

@@ -51,7 +51,11 @@ public:
     float suspension_spring = 0;       // N/m given to every wheel; 0 keeps the wheels' own
     float suspension_damper = 0;       // N·s/m given to every wheel; 0 keeps the wheels' own
     float anti_roll = 8000;            // N per unit of travel difference across an axle
-    float engine_braking = 150;        // N·m at the engine with the throttle shut
+    float engine_braking = 150;        // N·m at the engine with the throttle shut at max rpm, a third at idle
+    float rolling_resistance = 0;      // share of each wheel's load that resists rolling, 0..0.1; 0 keeps the wheels' own
+    // Sideways pull (m/s²) that full steering asks for at speed: the lock shrinks
+    // as speed grows so that it never asks for more; 0 turns this off.
+    float cornering_limit = 0;
     // Aids used when there is no CarSettings on the object.
     bool abs = true, traction_control = true, stability_control = true;
 
@@ -79,6 +83,8 @@ public:
     int current_gear() const { return gearbox_.gear(); }  // -1, 0, 1..n
     const Gearbox& gearbox() const { return gearbox_; }
     float steer_angle() const { return steer_angle_; }    // degrees at the front wheels now
+    float steer_limit() const;                            // degrees full steering gives at the current speed
+    float wheelbase() const { return wheelbase_; }        // metres
     const std::vector<WheelCollider*>& wheels() const { return wheels_; }
     RigidBody* body() const;
     bool ready() const { return ready_; }

@@ -32,7 +32,9 @@ struct VehiclePreset {
     float suspension_spring;          // N/m per wheel
     float suspension_damper;          // N·s/m per wheel
     float anti_roll;                  // N per unit of travel difference across an axle
-    float engine_braking;             // N·m at the engine with the throttle shut
+    float engine_braking;             // N·m at the engine with the throttle shut, at max rpm (a third at idle)
+    float rolling_resistance;         // share of the load that resists rolling, 0..0.1 (snow ~0.03)
+    float cornering_limit;            // m/s² of sideways pull full steering asks for at speed
 };
 
 // "plow", "tructor", "atv", "ambulance" (any case); null for other names.

@@ -197,3 +197,19 @@ TEST(RigidBody, AFreshBodyReplacesOneOnItsWayOut) {
     EXPECT_NEAR(boat.transform().position().y, y, 1e-5f);
     EXPECT_EQ(w->system<PhysicsWorld>().object_count(), 2);
 }
+
+TEST(RigidBody, FastSmallBodiesDoNotPassThroughThinWalls) {
+    for (float speed : {20.0f, 60.0f, 150.0f}) {
+        TestWorld w;
+        GameObject& wall = w->create_object("Wall");
+        wall.transform().set_position({0, 0, 5});
+        wall.add_component<BoxCollider>().set_size({10, 10, 0.1f});
+        GameObject& shot = crate(w, "Shot", {0, 0, 0}, 0.5f);
+        shot.get_component<BoxCollider>()->set_size({0.3f, 0.3f, 0.3f});
+        RigidBody& body = *shot.get_component<RigidBody>();
+        body.set_use_gravity(false);
+        body.set_velocity({0, 0, speed});
+        steps(w, 30);
+        EXPECT_LT(shot.transform().position().z, 5.0f) << speed;
+    }
+}

@@ -77,6 +77,39 @@ TEST(Wheels, CarSettlesOnItsSuspension) {
     EXPECT_NEAR(p.y, 0.35f, 0.01f);  // the wheel centre sits a radius above the ground
 }
 
+TEST(Wheels, AWallUnderTheRayIsNotGroundAndAHardLandingDoesNotBounceHigher) {
+    // A steep face (a trunk's side, a wall) across the front right wheel's ray,
+    // below the hull: the wheel looks past it to the ground.
+    for (float lean : {10.0f, 18.0f}) {  // faces 80 and 72 degrees steep
+        CarRig rig;
+        rig.run(1);
+        GameObject& wall = rig.w->create_object("Wall");
+        wall.transform().set_position({0.8f, 0.2f, 1.3f});
+        wall.transform().set_rotation(euler_degrees({0, 0, lean}));
+        wall.add_component<BoxCollider>().set_size({0.02f, 0.4f, 0.6f});
+        rig.run(0.5f);
+        WheelHit hit;
+        ASSERT_TRUE(rig.wheels[1]->get_ground_hit(hit)) << lean;
+        EXPECT_EQ(hit.collider, rig.w->find("Ground")->get_component<BoxCollider>()) << lean;
+        EXPECT_NEAR(rig.wheels[1]->load(), 1200 * 9.81f / 4, 400) << lean;
+    }
+    // Dropped from 3 m: the springs bottom out, the car lands, and comes back up no higher.
+    CarRig rig;
+    rig.car->transform().set_position({0, 3.45f, 0});
+    float peak_load = 0, top_after = 0;
+    bool landed = false;
+    for (int i = 0; i < 200; ++i) {
+        rig.run(0.02f);
+        for (WheelCollider* wheel : rig.wheels) peak_load = std::max(peak_load, wheel->load());
+        landed |= rig.wheels[0]->is_grounded();
+        if (landed) top_after = std::max(top_after, rig.car->transform().position().y);
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_LT(top_after, 3.45f);
+    EXPECT_LE(peak_load, 5 * 1200 * 9.81f + 1);  // five times its share, however few wheels touch
+    EXPECT_NEAR(rig.car->transform().position().y, 0.45f, 0.15f);  // resting on its springs
+}
+
 TEST(Wheels, MotorDrivesForwardWithPositiveRpmAndBrakesStop) {
     CarRig rig;
     rig.run(1);

@@ -26,15 +26,22 @@ TEST(CarController, AcceleratesForwardThroughTheGearsWithPositiveRpm) {
 }
 
 TEST(CarController, ReverseGearBacksUpWithNegativeRpm) {
-    Drive d;
-    d.car->gear = -1;
-    d.car->throttle = 0.6f;
-    d.run(3);
-    EXPECT_EQ(d.car->current_gear(), -1);
-    EXPECT_LT(d.car->speed(), -2);
-    EXPECT_LT(d.position().z, -3);
-    EXPECT_LE(-d.car->speed_kmh(), d.car->max_reverse_speed + 1);
-    for (WheelCollider* w : d.car->wheels()) EXPECT_LT(w->rpm(), -20);
+    // The driving buttons raise the handbrake with the reverse pedal: it must not hold the car.
+    for (float hand : {0.0f, 6.0f}) {
+        Drive d;
+        d.car->gear = -1;
+        d.car->throttle = 0.6f;
+        d.car->handbrake = hand;
+        d.run(3);
+        EXPECT_EQ(d.car->current_gear(), -1) << hand;
+        EXPECT_LT(d.car->speed(), -2) << hand;
+        EXPECT_LT(d.position().z, -3) << hand;
+        EXPECT_LE(-d.car->speed_kmh(), d.car->max_reverse_speed + 1) << hand;
+        for (WheelCollider* w : d.car->wheels()) EXPECT_LT(w->rpm(), -20) << hand;
+        d.car->throttle = 0;  // with the pedal up the handbrake holds again
+        d.run(3);
+        if (hand > 0) EXPECT_NEAR(d.car->speed(), 0, 0.05f);
+    }
 }
 
 TEST(CarController, RollsBackOnASlopeAndTheBrakeHoldsIt) {
@@ -90,6 +97,26 @@ TEST(CarController, TurnsUnderSteering) {
         EXPECT_GT(d.car->transform().up().y, 0.95f) << steer;
         EXPECT_NEAR(d.car->steer_angle(), steer * d.car->steering_lock, d.car->steering_lock * 0.7f);
     }
+}
+
+TEST(CarController, FullSteeringShrinksWithSpeedToTheCorneringLimit) {
+    Drive d;
+    d.car->cornering_limit = 4;
+    d.car->steering = 1;
+    d.car->throttle = 0.3f;
+    d.run(1);
+    EXPECT_GT(d.car->steer_angle(), 0.9f * d.car->steering_lock);  // walking pace: about full lock
+    d.car->steering = 0;
+    d.car->throttle = 1;
+    while (d.car->speed_kmh() < 60) d.run(0.1f);
+    d.car->steering = 1;
+    d.run(0.5f);
+    const float v = d.car->speed();
+    EXPECT_NEAR(d.car->steer_angle(), glm::degrees(std::atan(d.car->wheelbase() * 4 / (v * v))), 0.5f);
+    EXPECT_LT(d.car->steer_angle(), 0.2f * d.car->steering_lock);
+    // What it asks for, it gets: the nose turns at about limit / speed.
+    const float yaw = glm::dot(d.car->angular_velocity(), d.car->transform().up());
+    EXPECT_NEAR(yaw, 4 / v, 0.3f * 4 / v);
 }
 
 TEST(CarController, ReadsTheKeyboardAxesWhenAskedTo) {

@@ -1,0 +1,74 @@
+#include "game/cameras/camera_collision.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/cameras/smooth_follow.h"
+#include "platform/core/class_registry.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
+ENGINE_REGISTER(CameraCollision);
+
+void CameraCollision::describe(engine::Fields& f) {
+    Behaviour::describe(f);
+    f.field("target", target);
+    f.field("radius", radius);
+    f.field("margin", margin);
+    f.field("look_height", look_height);
+    f.field("closest", closest);
+    f.field("return_speed", return_speed);
+}
+
+engine::GameObject* CameraCollision::followed() const {
+    if (engine::GameObject* t = target.get()) return t;
+    if (auto* follow = game_object().get_component<SmoothFollow>()) return follow->target.get();
+    return nullptr;
+}
+
+void CameraCollision::update() {
+    // Hand the follow step its own pose back, unless something else moved the camera since.
+    engine::Transform& t = transform();
+    if (pulled_ && t.position() == placed_position_ && t.rotation() == placed_rotation_) {
+        t.set_position(follow_position_);
+        t.set_rotation(follow_rotation_);
+    }
+    pulled_ = false;
+}
+
+void CameraCollision::late_update() {
+    engine::GameObject* tracked = followed();
+    if (!tracked) return;
+    engine::Transform& cam = transform();
+    const engine::Vec3 wanted = cam.position();
+    const engine::Vec3 from = tracked->transform().position() + engine::Vec3(0, std::max(look_height, 0.0f), 0);
+    const engine::Vec3 way = wanted - from;
+    const float full = glm::length(way);
+    if (!(full > 1e-4f) || !std::isfinite(full)) return;
+
+    // The vehicle's own body is not in the way.
+    const engine::PhysicsEntry* own = nullptr;
+    for (const engine::GameObject* o = tracked; o && !own; o = o->parent())
+        if (auto* body = o->get_component<engine::RigidBody>()) own = body->entry();
+    float allowed = full;
+    engine::RaycastHit hit;
+    if (radius > 0 && world().system<engine::PhysicsWorld>().sphere_cast(from, radius, way, full, hit, false, own))
+        allowed = std::max(hit.distance - std::max(margin, 0.0f), std::min(std::max(closest, 0.0f), full));
+
+    // In at once, so the view never passes behind a wall; out gently.
+    const float dt = world().time().delta_time;
+    if (reach_ < 0 || allowed < reach_) reach_ = allowed;
+    else reach_ = std::min(allowed, reach_ + std::max(return_speed, 0.01f) * dt);
+    if (reach_ >= full - 1e-4f) {
+        reach_ = full;
+        return;
+    }
+    follow_position_ = wanted;
+    follow_rotation_ = cam.rotation();
+    cam.set_position(from + way / full * reach_);
+    cam.look_at(tracked->transform().position());
+    placed_position_ = cam.position();
+    placed_rotation_ = cam.rotation();
+    pulled_ = true;
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/cameras/camera_collision.h"
+#include "support/test_world.h"
+
+using testing_support::TestWorld;
+
+namespace {
+
+// A truck at the origin facing +z, its follow camera 10 m behind and 5 m up, and
+// a wall across the way 5 m behind the truck. The sweep starts inside the truck.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Ground", "position": [0, -0.5, 0], "components": [{"class": "BoxCollider", "size": [100, 1, 100]}]},
+  {"name": "Truck", "position": [0, 0.5, 0], "components": [
+    {"class": "RigidBody", "mass": 2000, "use_gravity": false, "is_kinematic": true},
+    {"class": "BoxCollider", "size": [2, 4, 5]}]},
+  {"name": "Wall", "position": [0, 3, -5], "components": [{"class": "BoxCollider", "size": [20, 6, 0.5]}]},
+  {"name": "Camera", "position": [0, 5.5, -10], "components": [
+    {"class": "SmoothFollow", "target": "Truck", "distance": 10, "height": 5},
+    {"class": "CameraCollision"}]}]})";
+
+float behind(TestWorld& w) { return -w.object("Camera").transform().position().z; }
+
+}  // namespace
+
+TEST(CameraCollision, AWallBetweenPullsTheCameraInFrontOfItAndClearWayLetsItBackOut) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(kScene));
+    w.frames(3);
+    engine::Transform& cam = w.object("Camera").transform();
+    const engine::Vec3 truck = w.object("Truck").transform().position();
+    // In front of the wall (its near face is at z -4.75), still looking at the truck.
+    EXPECT_LT(behind(w), 4.75f - 0.3f);
+    EXPECT_GT(behind(w), 0.5f);
+    EXPECT_NEAR(glm::dot(cam.forward(), glm::normalize(truck - cam.position())), 1, 1e-4);
+    // Held there while the wall stands: no creeping back through it.
+    w.frames(60);
+    EXPECT_LT(behind(w), 4.45f);
+
+    w.object("Wall").set_active(false);
+    w.frames(1);
+    EXPECT_LT(behind(w), 5.0f);  // eases out, does not jump
+    w.seconds(3);
+    EXPECT_NEAR(behind(w), 10, 1e-3);
+    // The follow step kept its own state throughout: the height is the follow's.
+    EXPECT_NEAR(cam.position().y, truck.y + 5, 1e-3);
+}
+
+TEST(CameraCollision, TheFollowedVehicleItselfAndAClearViewLeaveTheCameraAlone) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(kScene));
+    w.object("Wall").set_active(false);
+    w.frames(3);
+    auto* collision = w.object("Camera").get_component<CameraCollision>();
+    EXPECT_FALSE(collision->pulled_in());
+    EXPECT_NEAR(behind(w), 10, 1e-3);
+    // Without a follow target it does nothing.
+    TestWorld lone;
+    ASSERT_TRUE(lone.load(R"({"objects": [{"name": "Camera", "position": [1, 2, 3], "components": [
+      {"class": "CameraCollision"}]}]})"));
+    lone.frames(3);
+    EXPECT_EQ(lone.object("Camera").transform().position(), engine::Vec3(1, 2, 3));
+}
