@@ -1,5 +1,7 @@
 #include "app/sdl_input.h"
 
+#include "platform/syslibs/system_library.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,6 +40,8 @@ Key key_from_sdl(SDL_Keycode k) {
 }
 
 SdlInput::SdlInput() {
+    // Only made for a window, which loaded SDL already; without it there is no gamepad either.
+    if (std::string why; !engine::sdl_library_available(why)) return;
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_IsGameController(i)) {

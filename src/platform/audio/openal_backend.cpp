@@ -1,4 +1,5 @@
 #include "platform/audio/openal_backend.h"
+#include "platform/syslibs/system_library.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,10 @@ std::string hex(ALenum e) {
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open() {
+    if (std::string why; !openal_library_available(why)) {
+        Log::info("sound: " + why);
+        return nullptr;
+    }
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
     ALCcontext* context = alcCreateContext(device, nullptr);
