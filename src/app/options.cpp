@@ -58,7 +58,8 @@ const char* usage_text() {
                          OpenGL 3.3, or ES where desktop OpenGL is missing)
   --verbose              show debug lines on the terminal
   --quiet                show only errors on the terminal
-  --ads MODE             simulated adverts: on, off (offline, nothing fills) or fail (every request fails)
+  --ads MODE             simulated adverts: on, off (offline: nothing fills) or fail (every
+                         request fails)
 Each run writes its whole log to $XDG_STATE_HOME/snowplow/ (default ~/.local/state/snowplow/).
 )";
 }
