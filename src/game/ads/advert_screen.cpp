@@ -9,6 +9,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 
 ENGINE_REGISTER(AdvertScreen);
@@ -101,11 +102,31 @@ void AdvertScreen::late_update() {
         if (on != banner->active_self()) {
             banner->set_active(on);
             if (on && banner_art) banner_art->texture = kBannerArt[v->banner_creative()];
+            if (on) place_banner(v->banner_position());
         }
     }
     const engine::AdShowing* ad = on_screen();
     if ((ad ? ad->serial : 0) != shown_) show_panel(ad);
     if (ad) show_countdown(*ad);
+}
+
+// Where the network was told to put the banner: an edge or corner of the screen.
+void AdvertScreen::place_banner(engine::BannerPosition position) {
+    auto* rect = banner ? banner->get_component<engine::UiRect>() : nullptr;
+    if (!rect) return;
+    using engine::BannerPosition;
+    engine::Vec2 at{0.5f, 1};
+    switch (position) {
+        case BannerPosition::TopCenter: at = {0.5f, 1}; break;
+        case BannerPosition::TopLeft: at = {0, 1}; break;
+        case BannerPosition::TopRight: at = {1, 1}; break;
+        case BannerPosition::BottomCenter: at = {0.5f, 0}; break;
+        case BannerPosition::BottomLeft: at = {0, 0}; break;
+        case BannerPosition::BottomRight: at = {1, 0}; break;
+        case BannerPosition::Center: at = {0.5f, 0.5f}; break;
+    }
+    rect->anchor_min = rect->anchor_max = rect->pivot = at;
+    rect->position = {0, 0};
 }
 
 void AdvertScreen::Close() {

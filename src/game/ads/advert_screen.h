@@ -14,6 +14,7 @@ namespace engine {
 class UiImage;
 class UiText;
 struct AdShowing;
+enum class BannerPosition;
 }  // namespace engine
 
 class AdvertScreen : public engine::Behaviour {
@@ -45,6 +46,7 @@ private:
     void show_panel(const engine::AdShowing* ad);
     void show_countdown(const engine::AdShowing& ad);
     const std::string& title(int creative) const;
+    void place_banner(engine::BannerPosition position);
 
     uint32_t shown_ = 0;  // serial of the advert on the panels, 0 for none
     int countdown_shown_ = -1;
