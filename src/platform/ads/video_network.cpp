@@ -15,20 +15,15 @@ const char* show_result_name(ShowResult result) {
 
 VideoNetwork::VideoNetwork(World& world) : SimulatedNetwork(world, "video network", 0x5649444Full) {}
 
-AdFormat VideoNetwork::format_of(std::string_view placement) const {
-    if (placement == kRewardedPlacement) return AdFormat::rewarded_video;
-    if (placement.find("anner") != std::string_view::npos) return AdFormat::banner;
-    return AdFormat::video;
-}
-
 void VideoNetwork::initialize(std::string_view game_id, bool test_mode) {
     if (initialized_) return;
     initialized_ = true;
     game_id_ = std::string(game_id);
     test_mode_ = test_mode;
     log("initialised with game id", game_id);
-    for (std::string_view p : {kDefaultPlacement, kRewardedPlacement, kBannerPlacement})
-        fetch(slot(p, format_of(p), true));
+    fetch(slot(kDefaultPlacement, AdFormat::video, true));
+    fetch(slot(kRewardedPlacement, AdFormat::rewarded_video, true));
+    fetch(slot(kBannerPlacement, AdFormat::banner, true));
 }
 
 bool VideoNetwork::is_ready(std::string_view placement) const {
@@ -43,6 +38,11 @@ void VideoNetwork::show(std::string_view placement, std::function<void(ShowResul
     Slot* s = initialized_ ? find_slot(placement) : nullptr;
     if (!s || s->format == AdFormat::banner) {
         log("no such video placement", placement);
+        if (on_result) on_result(ShowResult::Failed);
+        return;
+    }
+    if (showing().active) {  // one advert at a time; the one on screen keeps its callback
+        log("busy showing another advert, not showing", placement);
         if (on_result) on_result(ShowResult::Failed);
         return;
     }

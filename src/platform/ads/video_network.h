@@ -52,7 +52,6 @@ public:
 
 private:
     void ended(const AdShowing& ad, AdEnd end) override;
-    AdFormat format_of(std::string_view placement) const;
 
     bool initialized_ = false;
     std::string game_id_;
