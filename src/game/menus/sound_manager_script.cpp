@@ -39,7 +39,9 @@ void SoundManagerScript::on_level_was_loaded(int build_index) {
     BgSound->set_volume(build_index == 2 ? kPlaySceneVolume : 1.0f);
 }
 
+// An unset clip plays nothing (the source would otherwise play its own clip, the music).
 void SoundManagerScript::play_once(const std::string& clip) {
+    if (clip.empty()) return;
     if (auto* source = game_object().get_component<engine::AudioSource>()) source->play_one_shot(clip);
 }
 

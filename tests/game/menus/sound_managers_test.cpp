@@ -78,6 +78,8 @@ TEST(SoundManagers, ClicksOverlapOnTheMusicManagerAndRestartOnTheSoundManager) {
     SoundManagerScript::instance->OnButtonPressedSound();
     SoundManagerScript::instance->OnButtonPressedSound();
     EXPECT_EQ(voices(w), before + 2);  // two clicks at once
+    SoundManagerScript::instance->OnLevelFail();  // no clip set for it: nothing, not a second music
+    EXPECT_EQ(voices(w), before + 2);
     w.seconds(0.5);
 
     auto& button = *w.object("Sounds/Button").get_component<AudioSource>();
