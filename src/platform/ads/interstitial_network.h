@@ -46,6 +46,7 @@ public:
 
 private:
     void ended(const AdShowing& ad, AdEnd end) override;
+    void forget() override { started_ = false; }
     std::string video_key(std::string_view location) const;
 
     bool started_ = false;

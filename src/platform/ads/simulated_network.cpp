@@ -27,6 +27,7 @@ void SimulatedNetwork::configure(const AdSimulation& simulation) {
     random_.seed(sim_.seed * 0x9E3779B97F4A7C15ull + salt_);
     slots_.clear();
     showing_ = {};
+    forget();
 }
 
 void SimulatedNetwork::log(std::string_view what, std::string_view name) const {

@@ -43,7 +43,8 @@ public:
 
     SimulatedNetwork(World& world, const char* label, uint64_t salt);
 
-    // Replaces the settings and reseeds; forgets fills and what is showing.
+    // Replaces the settings and reseeds; forgets fills, what is showing, and
+    // that the network was started (the game starts it again).
     void configure(const AdSimulation& simulation);
     const AdSimulation& simulation() const { return sim_; }
 
@@ -78,6 +79,7 @@ protected:
 
     // The advert left the screen (or never reached it: failed).
     virtual void ended(const AdShowing& ad, AdEnd end) = 0;
+    virtual void forget() {}  // back to not started, from configure()
     void log(std::string_view what, std::string_view name) const;
 
 private:

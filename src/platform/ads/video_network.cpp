@@ -15,6 +15,12 @@ const char* show_result_name(ShowResult result) {
 
 VideoNetwork::VideoNetwork(World& world) : SimulatedNetwork(world, "video network", 0x5649444Full) {}
 
+void VideoNetwork::forget() {
+    initialized_ = false;
+    on_result_ = nullptr;
+    banner_wanted_ = false;
+}
+
 void VideoNetwork::initialize(std::string_view game_id, bool test_mode) {
     if (initialized_) return;
     initialized_ = true;

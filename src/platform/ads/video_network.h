@@ -52,6 +52,7 @@ public:
 
 private:
     void ended(const AdShowing& ad, AdEnd end) override;
+    void forget() override;
 
     bool initialized_ = false;
     std::string game_id_;
