@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ads/interstitial_network.h"
+#include "platform/ads/video_network.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/content.h"
 #include "platform/core/field_access.h"
@@ -87,7 +89,17 @@ bool GameApp::init(std::string& error) {
     if (!options_.platform.empty())
         world_.device().set_platform(*engine::platform_from_name(options_.platform));
     world_.screen() = {options_.window_width, options_.window_height};
+    configure_adverts(true);
     return true;
+}
+
+void GameApp::configure_adverts(bool simulated_viewer) {
+    engine::AdSimulation sim;
+    sim.mode = engine::ad_mode_from_name(options_.ads).value_or(engine::AdMode::on);
+    sim.seed = options_.seed;
+    sim.simulated_viewer = simulated_viewer;
+    world_.system<engine::VideoNetwork>().configure(sim);
+    world_.system<engine::InterstitialNetwork>().configure(sim);
 }
 
 bool GameApp::start(const std::string& scene) {
@@ -206,6 +218,8 @@ bool GameApp::open_window() {
         // A screenshot run draws at a fixed frame time, as fast as it can.
         wo.vsync = options_.screenshot.empty();
         if (options_.gles) wo.api = engine::GlApi::es;
+        // The screen saver stays on unless the game asks to keep the screen awake.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         window_ = engine::Window::create(wo, error);
         if (window_ && !engine::Graphics::install(*window_, error)) window_.reset();
     } else {
@@ -216,6 +230,10 @@ bool GameApp::open_window() {
         return false;
     }
     world_.device().set_url_opener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    world_.device().set_sleep_control([](bool never_sleep) {
+        if (never_sleep) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    });
     return true;
 }
 
@@ -269,7 +287,10 @@ int GameApp::run_windowed() {
 int GameApp::run() {
     const bool windowed = !options_.headless && open_window();
     engine::AudioSystem::set_use_device(windowed);
-    if (windowed) return run_windowed();
+    if (windowed) {
+        configure_adverts(false);  // a real player closes the adverts
+        return run_windowed();
+    }
     return run_headless();
 }
 

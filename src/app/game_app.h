@@ -61,6 +61,9 @@ private:
     bool start_run();
     // Opens the window; false (and one message) when there is no display.
     bool open_window();
+    // The simulated advert networks, seeded from the run's seed; headless runs
+    // get a simulated viewer who closes what they show.
+    void configure_adverts(bool simulated_viewer);
     int run_windowed();
     int finish(int rc);
 

@@ -58,6 +58,8 @@ const char* usage_text() {
                          OpenGL 3.3, or ES where desktop OpenGL is missing)
   --verbose              show debug lines on the terminal
   --quiet                show only errors on the terminal
+  --ads MODE             simulated adverts: on, off (offline: nothing fills) or fail (every
+                         request fails)
 Each run writes its whole log to $XDG_STATE_HOME/snowplow/ (default ~/.local/state/snowplow/).
 )";
 }
@@ -163,6 +165,13 @@ ParseResult parse_options(int argc, const char* const* argv) {
                 break;
             }
             o.platform = v;
+        } else if (arg == "--ads") {
+            if (!value(v)) break;
+            if (v != "on" && v != "off" && v != "fail") {
+                bad(v, "on, off or fail");
+                break;
+            }
+            o.ads = v;
         } else {
             r.error = "unknown option '" + std::string(arg) + "' (see --help)";
             break;

@@ -29,6 +29,7 @@ struct Options {
     bool gles = false;                  // draw through OpenGL ES 3.0, as on a phone
     bool verbose = false;               // debug lines on the terminal too
     bool quiet = false;                 // only errors on the terminal
+    std::string ads = "on";             // the simulated advert networks: on, off (offline) or fail
     bool help = false;
     bool version = false;
 };

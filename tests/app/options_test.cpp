@@ -22,6 +22,8 @@ TEST(Options, GoodCommandLines) {
     EXPECT_EQ(r.options.window_width, 800);
     EXPECT_EQ(r.options.window_height, 480);
     EXPECT_TRUE(parse({"--scenario", "x.scn"}).options.headless);  // scenarios always run headless
+    EXPECT_EQ(parse({}).options.ads, "on");
+    EXPECT_EQ(parse({"--ads", "fail"}).options.ads, "fail");
 }
 
 TEST(Options, BadCommandLinesGetOneClearLine) {
@@ -38,6 +40,7 @@ TEST(Options, BadCommandLinesGetOneClearLine) {
         {{"--window", "big"}, "bad value 'big' for --window: expected WIDTHxHEIGHT such as 1280x720"},
         {{"--game", "../etc"}, "bad value '../etc' for --game: expected a game name such as snow"},
         {{"--platform", "amiga"}, "bad value 'amiga' for --platform: expected android, ios or other"},
+        {{"--ads", "maybe"}, "bad value 'maybe' for --ads: expected on, off or fail"},
         {{"--verbose", "--quiet"}, "--verbose and --quiet do not go together"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.message);

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "tools/art/adverts.h"
 #include "tools/art/painter.h"
 #include "tools/art/tile_noise.h"
 
@@ -361,6 +362,7 @@ const std::vector<Entry>& entries() {
             {"siren-on", [] { return siren_sprite(true); }},
             {"siren-off", [] { return siren_sprite(false); }},
             {"life_box", life_box_sprite},
+            {"GamePlay/life box", life_box_sprite},  // the life box picture, by its resource name
             {"particle", particle_sprite},
         };
         const std::pair<std::string_view, Icon> icons[] = {
@@ -374,6 +376,12 @@ const std::vector<Entry>& entries() {
             {"icon_back", Icon::back},               {"icon_star", Icon::star},
         };
         for (const auto& [name, icon] : icons) t.push_back({name, [icon = icon] { return icon_image(icon); }});
+        static const char* const house[kHouseAdverts][2] = {
+            {"house_ad_0", "house_banner_0"}, {"house_ad_1", "house_banner_1"}, {"house_ad_2", "house_banner_2"}};
+        for (int i = 0; i < kHouseAdverts; ++i) {
+            t.push_back({house[i][0], [i] { return house_advert_image(i); }});
+            t.push_back({house[i][1], [i] { return house_banner_image(i); }});
+        }
         return t;
     }();
     return table;

@@ -303,6 +303,20 @@ SoundClip spray_clip() {
     return finish("spray", std::move(b), false);
 }
 
+// A winter wind over open fields: low rumble and a whistle that swell and
+// ease in gusts, for the play scenes under the music.
+SoundClip wind_clip() {
+    const int n = samples_for(4.0);
+    Buffer rumble = filtered_noise(n, 0x71, 300, 0.5, false);
+    Buffer whistle = filtered_noise(n, 0x72, 900, 4.0, true);
+    Buffer b(static_cast<size_t>(n));
+    for (size_t i = 0; i < b.size(); ++i) {
+        const double gust = 0.55 + 0.3 * loop_lfo(i, b.size(), 1) + 0.15 * loop_lfo(i, b.size(), 3, 0.4);
+        b[i] = static_cast<float>(gust) * (0.8f * rumble[i] + 0.35f * whistle[i] * static_cast<float>(gust));
+    }
+    return finish("wind", std::move(b), true);
+}
+
 // 120 bpm, eight bars of C Am F G; every note tail wraps round the loop.
 SoundClip music_clip() {
     constexpr double kBeat = 0.5;  // seconds
@@ -358,6 +372,7 @@ const Generator kGenerators[] = {
     {"coin", coin_clip, false, 0.3},
     {"water", water_clip, true, 2.0},
     {"music", music_clip, true, 16.0},
+    {"wind", wind_clip, true, 4.0},
     {"spray", spray_clip, false, 0.5},
 };
 

@@ -35,7 +35,7 @@ std::optional<SoundClip> generate_clip(std::string_view name);
 // Every clip generate_clip knows, in a fixed order.
 const std::vector<std::string>& clip_names();
 
-// True for clips made to repeat seamlessly (engine, plow, siren, water, music);
+// True for clips made to repeat seamlessly (engine, plow, siren, water, wind, music);
 // those have no fades at their ends.
 bool clip_loops(std::string_view name);
 

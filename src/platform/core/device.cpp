@@ -113,4 +113,15 @@ void Device::quit() {
     emit("quit", "");
 }
 
+void Device::set_never_sleep(bool on) {
+    never_sleep_ = on;
+    if (sleep_control_) sleep_control_(on);
+    emit("never_sleep", on ? "on" : "off");
+}
+
+void Device::set_sleep_control(std::function<void(bool)> control) {
+    sleep_control_ = std::move(control);
+    if (sleep_control_) sleep_control_(never_sleep_);
+}
+
 }  // namespace engine

@@ -35,6 +35,12 @@ public:
     void quit();
     bool quit_requested() const { return quit_requested_; }
 
+    // Keeps the screen from dimming or locking while the game runs (event
+    // "never_sleep", "on" or "off"); the window layer turns the screen saver off.
+    void set_never_sleep(bool on);
+    bool never_sleep() const { return never_sleep_; }
+    void set_sleep_control(std::function<void(bool never_sleep)> control);
+
     Platform platform() const { return platform_; }  // desktop reports other
     void set_platform(Platform platform) { platform_ = platform; }
     const std::string& identifier() const { return identifier_; }  // e.g. "com.studio.snowplow"
@@ -47,6 +53,8 @@ private:
     std::function<bool(const std::string&)> opener_;
     int vibrations_ = 0;
     bool quit_requested_ = false;
+    bool never_sleep_ = false;
+    std::function<void(bool)> sleep_control_;
     Platform platform_ = Platform::other;
     std::string identifier_;
 };

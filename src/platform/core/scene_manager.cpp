@@ -84,9 +84,10 @@ bool SceneManager::build_and_switch(const JsonValue& doc, const std::string& fil
     for (GameObject* r : world_.roots())
         if (r->scene_handle() != -1 && r->scene_handle() != handle) world_.mark_doomed(*r);
     world_.destroy_doomed();
-    world_.end_loading_batch(created);
+    // Set before the new objects wake, so they can tell which scene they came with.
     active_name_ = name;
     active_index_ = build_index;
+    world_.end_loading_batch(created);
     world_.emit("scene_load", name);
     world_.scene_loaded(build_index);
     for (auto& l : listeners_) l(build_index, name);

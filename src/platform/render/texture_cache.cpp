@@ -11,7 +11,8 @@ namespace {
 // Sprites and icons are drawn once across a quad; repeating them would bleed
 // the opposite edge into the border under bilinear filtering.
 bool is_sprite(std::string_view name) {
-    return name.starts_with("icon_") || name.starts_with("siren") || name == "life_box" || name == "particle";
+    return name.starts_with("icon_") || name.starts_with("siren") || name.starts_with("house_") ||
+           name == "life_box" || name == "GamePlay/life box" || name == "particle";
 }
 
 art::Image solid(art::Rgba8 c) { return art::Image(4, 4, c); }

@@ -90,11 +90,17 @@ TEST(Device, EventsReachTheSink) {
         LogCapture log;
         EXPECT_FALSE(device.open_url("file:///etc/passwd"));
     }
+    std::vector<bool> screen_saver_off;
+    device.set_sleep_control([&](bool never_sleep) { screen_saver_off.push_back(never_sleep); });
+    device.set_never_sleep(true);
+    EXPECT_TRUE(device.never_sleep());
     EXPECT_FALSE(device.quit_requested());
     device.quit();
     EXPECT_TRUE(device.quit_requested());
     EXPECT_EQ(device.vibrations(), 2);
-    EXPECT_EQ(events, (std::vector<std::string>{"vibrate|", "vibrate|", "open_url|https://example.com/more", "quit|"}));
+    EXPECT_EQ(screen_saver_off, (std::vector<bool>{false, true}));  // told the state at once, then each change
+    EXPECT_EQ(events, (std::vector<std::string>{"vibrate|", "vibrate|", "open_url|https://example.com/more",
+                                                "never_sleep|on", "quit|"}));
 }
 
 TEST(Device, OpenerFailureIsReported) {

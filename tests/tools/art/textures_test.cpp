@@ -4,7 +4,10 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "tools/art/adverts.h"
 #include "tools/art/textures.h"
 
 using art::Image;
@@ -172,4 +175,22 @@ TEST(Textures, LifeBoxIsACardWithAHeart) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width / 3; ++x) red += img.get(x, y).r > 200 && img.get(x, y).g < 80 ? 1 : 0;
     EXPECT_GT(red, 300);
+}
+
+TEST(Textures, HouseAdvertsAreOpaqueFullPicturesOfThreeDifferentGames) {
+    std::vector<std::vector<uint8_t>> seen;
+    for (int i = 0; i < art::kHouseAdverts; ++i) {
+        for (const auto& [name, w, h] : {std::tuple{"house_ad_" + std::to_string(i), 512, 288},
+                                         std::tuple{"house_banner_" + std::to_string(i), 512, 64}}) {
+            const Image img = make(name);
+            EXPECT_EQ(img.width, w) << name;
+            EXPECT_EQ(img.height, h) << name;
+            for (int y = 0; y < img.height; y += 7)
+                for (int x = 0; x < img.width; x += 7) ASSERT_EQ(img.get(x, y).a, 255) << name << " " << x << "," << y;
+            seen.push_back(img.rgba);
+        }
+    }
+    for (size_t a = 0; a < seen.size(); ++a)
+        for (size_t b = a + 1; b < seen.size(); ++b) EXPECT_NE(seen[a], seen[b]) << a << " " << b;
+    EXPECT_EQ(make("GamePlay/life box").rgba, make("life_box").rgba);  // the life box by its resource name
 }

@@ -21,7 +21,7 @@ const Expected kClips[] = {
     {"engine", 1.0f, true},          {"plow", 2.0f, true},        {"horn", 0.6f, false},
     {"siren", 2.0f, true},           {"click", 0.04f, false},     {"level_complete", 1.5f, false},
     {"level_fail", 1.5f, false},     {"coin", 0.3f, false},       {"water", 2.0f, true},
-    {"music", 16.0f, true},          {"spray", 0.5f, false},
+    {"music", 16.0f, true},          {"spray", 0.5f, false},      {"wind", 4.0f, true},
 };
 
 double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
