@@ -181,6 +181,13 @@ void CarMain::update() {
     handle_keys();
 }
 
+// Paused and finished levels leave the clock at a tiny scale; the splash waits
+// in game time, so starting over must give the clock back first.
+void CarMain::start_over() {
+    world().set_time_scale(1);
+    world().scenes().load(0);
+}
+
 void CarMain::reset_selected_car() {
     Car* car = m_Car.get();
     if (!car) return;
@@ -208,7 +215,7 @@ void CarMain::handle_keys() {
     if (down(Key::escape)) world().device().quit();
     if (down(Key::t)) world().set_time_scale(world().time().time_scale >= 1 ? slowTime : 1);
     if (down(Key::e) && Payload) Payload->add_force(engine::Vec3(0, 6, 0), engine::ForceMode::velocity_change);
-    if (down(Key::r) && !shift) world().scenes().load(0);
+    if (down(Key::r) && !shift) start_over();
     if (down(Key::page_up)) SwitchCar(-1);
     if (down(Key::page_down)) SwitchCar(1);
     if (down(Key::enter)) reset_selected_car();

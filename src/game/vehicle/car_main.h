@@ -76,5 +76,6 @@ public:
 
 private:
     void handle_keys();
+    void start_over();
     void reset_selected_car();
 };
