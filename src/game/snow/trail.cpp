@@ -34,9 +34,16 @@ void Trail::Point::update(const engine::Transform& t, float time_now) {
     used = true;
 }
 
+void Trail::Point::describe(engine::Fields& f) {
+    f.field("timeCreated", timeCreated);
+    f.field("position", position);
+    f.field("rotation", rotation);
+}
+
 void Trail::describe(engine::Fields& f) {
     Behaviour::describe(f);
     f.field("material", material);
+    f.field("instanceMaterial", instanceMaterial);
     f.field("emit", emit);
     f.field("emittingDone", emittingDone);
     f.field("lifeTime", lifeTime);
@@ -51,6 +58,8 @@ void Trail::describe(engine::Fields& f) {
     f.field("optimizeDistanceInterval", optimizeDistanceInterval);
     f.field("optimizeCount", optimizeCount);
     f.field("trailObj", trailObj);
+    f.field("mesh", mesh);
+    f.field("points", points);
     f.field("pointCnt", pointCnt);
 }
 
@@ -65,6 +74,8 @@ void Trail::start() {
     engine::GameObject& obj = world().create_object("Trail");
     trailObj = &obj;
     auto& renderer = obj.add_component<engine::MeshRenderer>();
+    mesh = &renderer;
+    instanceMaterial = material;
     renderer.world_space = true;
     if (!material.empty()) renderer.set_material_name(material);
     engine::Material& m = renderer.material();  // the ribbon's own copy
@@ -155,14 +166,14 @@ float Trail::width_at(float ratio) const {
 void Trail::rebuild_mesh() {
     engine::MeshRenderer* r = ribbon();
     if (!r) return;
-    engine::MeshData& mesh = r->mesh();
+    engine::MeshData& strip = r->mesh();
     const size_t count = static_cast<size_t>(pointCnt);
     // The arrays keep their capacity from frame to frame.
-    mesh.positions.resize(2 * count);
-    mesh.uvs.resize(2 * count);
-    mesh.colors.resize(2 * count);
-    mesh.normals.assign(2 * count, Vec3(0, 1, 0));
-    mesh.indices.resize(6 * count - 6);
+    strip.positions.resize(2 * count);
+    strip.uvs.resize(2 * count);
+    strip.colors.resize(2 * count);
+    strip.normals.assign(2 * count, Vec3(0, 1, 0));
+    strip.indices.resize(6 * count - 6);
     const float t = now();
     const float head_age = points[0].timeAlive(t);
     const float span = points[count - 1].timeAlive(t) - head_age;
@@ -172,20 +183,20 @@ void Trail::rebuild_mesh() {
         const float ratio = p.timeAlive(t) * lifeTimeRatio;
         const Color c = color_at(ratio);
         const float half = width_at(ratio) * 0.5f;
-        mesh.positions[2 * i] = p.position + p.rotation * Vec3(0, half, 0);
-        mesh.positions[2 * i + 1] = p.position + p.rotation * Vec3(0, -half, 0);
-        mesh.colors[2 * i] = mesh.colors[2 * i + 1] = c;
+        strip.positions[2 * i] = p.position + p.rotation * Vec3(0, half, 0);
+        strip.positions[2 * i + 1] = p.position + p.rotation * Vec3(0, -half, 0);
+        strip.colors[2 * i] = strip.colors[2 * i + 1] = c;
         const float u = (p.timeAlive(t) - head_age) * uv_scale;
-        mesh.uvs[2 * i] = {u, 0};
-        mesh.uvs[2 * i + 1] = {u, 1};
+        strip.uvs[2 * i] = {u, 0};
+        strip.uvs[2 * i + 1] = {u, 1};
         if (i > 0) {
             const uint32_t v = static_cast<uint32_t>(2 * i);
-            uint32_t* tri = &mesh.indices[6 * (i - 1)];
+            uint32_t* tri = &strip.indices[6 * (i - 1)];
             tri[0] = v - 2, tri[1] = v - 1, tri[2] = v;
             tri[3] = v + 1, tri[4] = v, tri[5] = v - 1;
         }
     }
-    mesh.mark_changed();
+    strip.mark_changed();
 }
 
 void Trail::fade_out() {

@@ -19,11 +19,13 @@ public:
         engine::Vec3 position{0};
         engine::Quat rotation{1, 0, 0, 0};
         bool used = false;
+        void describe(engine::Fields& f);
         void update(const engine::Transform& t, float now);
         float timeAlive(float now) const { return now - timeCreated; }
     };
 
     std::string material;               // named material the ribbon's own copy starts from
+    std::string instanceMaterial;       // the ribbon's own copy of `material`, made at start
     bool emit = true;
     bool emittingDone = false;
     float lifeTime = 1;                 // seconds a point lives
@@ -38,6 +40,7 @@ public:
     float optimizeDistanceInterval = 0.05f;
     int optimizeCount = 30;
     engine::Ref<engine::GameObject> trailObj;
+    engine::Ref<engine::MeshRenderer> mesh;  // the ribbon's mesh, on trailObj, made at start
     std::vector<Point> points;  // index 0 is the head
     int pointCnt = 0;
 

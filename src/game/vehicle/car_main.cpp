@@ -25,12 +25,17 @@ void CarMain::describe(engine::Fields& f) {
     f.field("Payload", Payload);
     f.field("slowTime", slowTime);
     f.field("guiEnabled", guiEnabled);
+    f.field("guiSkin", guiSkin);
     f.field("backLight", backLight);
     f.field("horn", horn);
     f.field("siren", siren);
     f.field("sirenImage", sirenImage);
     f.field("m_currentCar", m_currentCar);
     f.field("m_Car", m_Car);
+    f.field("m_CarTelemetry", m_CarTelemetry);
+    f.field("m_CarSettings", m_CarSettings);
+    f.field("m_CarCameras", m_CarCameras);
+    f.field("m_SecondaryCar", m_SecondaryCar);
     f.field("m_bBrakeRelease", m_bBrakeRelease);
     f.field("steerValue", steerValue);
     f.field("forwardValue", forwardValue);
@@ -249,6 +254,28 @@ void CarMain::handle_keys() {
     }
 }
 
+engine::Rect CarMain::ScrRect(float x, float y, float width, float height) const {
+    const float w = static_cast<float>(world().screen().width);
+    const float h = static_cast<float>(world().screen().height);
+    return {x * w, y * h, width * w, height * h};
+}
+
+void CarMain::GUIBoxedText(engine::Gui& gui, const engine::Rect& rect, std::string_view text,
+                           engine::GuiStyle& style, engine::Color color) {
+    gui.box(rect);
+    const engine::Color own = style.text_color;
+    style.text_color = color;
+    gui.label(rect, text, style);
+    style.text_color = own;
+}
+
 void CarMain::on_gui(engine::Gui& gui) {
-    if (guiEnabled) gui.set_skin(nullptr);  // the game's skin is the default one
+    if (!guiEnabled) return;
+    const engine::GuiSkin* skin = engine::GuiSkin::named(guiSkin);
+    if (!skin && !warned_skin_) {
+        warned_skin_ = true;
+        engine::Log::warning("CarMain on '" + game_object().path() + "': no GUI skin named '" + guiSkin +
+                             "', the default one draws");
+    }
+    gui.set_skin(skin);
 }

@@ -4,12 +4,16 @@
 // driving buttons and the keyboard axes into its car controller's inputs;
 // switches vehicles, sounds the horn, toggles the siren, and keeps a set of
 // keyboard shortcuts.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/vehicle/drive_input.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/rect.h"
+#include "platform/ui/gui_style.h"
 #include "platform/vehicle/camera_rig.h"
 #include "platform/vehicle/car_cameras.h"
 #include "platform/vehicle/car_controller.h"
@@ -30,6 +34,7 @@ public:
     engine::Ref<engine::RigidBody> Payload;
     float slowTime = 0.25f;  // clock scale of the slow-motion key
     bool guiEnabled = true;
+    std::string guiSkin;  // named GUI skin of this controller's pass; empty is the default skin
     engine::Ref<engine::GameObject> backLight;
     engine::Ref<engine::GameObject> horn;
     engine::Ref<engine::GameObject> siren;
@@ -74,8 +79,18 @@ public:
     void ReachedStop() { isStopReached = true; }
     void EnableControls() { isStopReached = false; }
 
+    // Screen fractions to pixels: x and width of the screen's width, y and
+    // height of its height (GUI coordinates, top-left origin).
+    engine::Rect ScrRect(float x, float y, float width, float height) const;
+    // An empty box over the rectangle, then the text in it in `color`; the
+    // style's own text colour is back afterwards.
+    static void GUIBoxedText(engine::Gui& gui, const engine::Rect& rect, std::string_view text,
+                             engine::GuiStyle& style, engine::Color color);
+
 private:
     void handle_keys();
     void start_over();
+
+    bool warned_skin_ = false;
     void reset_selected_car();
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/gui_skin.h"
 
+#include <map>
+#include <memory>
+
 namespace engine {
 
 namespace {
@@ -13,11 +16,29 @@ GuiSkin make_default() {
     s.button.pressed_background = {0.38f, 0.41f, 0.47f, 0.95f};
     return s;
 }
+
+// Stable addresses: a GUI pass may hold a skin while another is added.
+std::map<std::string, std::unique_ptr<GuiSkin>, std::less<>>& registry() {
+    static std::map<std::string, std::unique_ptr<GuiSkin>, std::less<>> skins;
+    return skins;
+}
 }  // namespace
 
 const GuiSkin& GuiSkin::default_skin() {
     static const GuiSkin skin = make_default();
     return skin;
+}
+
+const GuiSkin* GuiSkin::named(std::string_view name) {
+    if (name.empty()) return &default_skin();
+    auto it = registry().find(name);
+    return it == registry().end() ? nullptr : it->second.get();
+}
+
+void GuiSkin::add(std::string name, const GuiSkin& skin) {
+    auto& slot = registry()[std::move(name)];
+    if (slot) *slot = skin;
+    else slot = std::make_unique<GuiSkin>(skin);
 }
 
 }  // namespace engine

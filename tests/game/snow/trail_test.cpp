@@ -105,3 +105,12 @@ TEST(Trail, ManyColoursAndWidthsStayInsideTheirArraysAtTheEndOfLife) {
     const float head_width = t.mesh().positions[0].y - t.mesh().positions[1].y;
     EXPECT_NEAR(head_width, 2.0f, 0.2f);
 }
+
+TEST(Trail, StartMakesTheRibbonsOwnMaterialAndMesh) {
+    TrailWorld t(R"(, "material": "trail", "instanceMaterial": "", "mesh": null)");
+    t.w.frames(1);
+    EXPECT_EQ(t.trail->instanceMaterial, "trail");
+    ASSERT_TRUE(t.trail->mesh);
+    EXPECT_EQ(t.trail->mesh.get(), t.trail->ribbon());
+    EXPECT_EQ(&t.trail->mesh->game_object(), t.trail->trailObj.get());
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/vehicle/car_main.h"
+#include "platform/ui/gui.h"
 #include "platform/vehicle/car_rig.h"
 
 using namespace engine;
@@ -75,4 +76,53 @@ TEST(CarMain, EscapeEndsTheApplication) {
     Garage g(1);
     g.w->frame(1.0f / 60, [](Input& in) { in.set_key(Key::escape, true); });
     EXPECT_TRUE(g.w->device().quit_requested());
+}
+
+TEST(CarMain, TheGuiPassSelectsItsSkinOnlyWhileEnabled) {
+    GuiSkin wide = GuiSkin::default_skin();
+    wide.box.font_size = 40;
+    GuiSkin::add("Wide", wide);
+    Garage g(1);
+    g.main->guiSkin = "Wide";
+    struct Case {
+        bool enabled;
+        float font_size;
+    };
+    for (Case c : {Case{true, 40}, Case{false, GuiSkin::default_skin().box.font_size}}) {
+        Gui gui;
+        g.main->guiEnabled = c.enabled;
+        g.main->on_gui(gui);
+        EXPECT_FLOAT_EQ(gui.skin().box.font_size, c.font_size) << c.enabled;
+        EXPECT_TRUE(gui.commands().empty());  // it draws nothing
+    }
+    // An unknown skin draws with the default one and says so once.
+    g.main->guiEnabled = true;
+    g.main->guiSkin = "Missing";
+    Gui gui;
+    g.main->on_gui(gui);
+    g.main->on_gui(gui);
+    EXPECT_EQ(&gui.skin(), &GuiSkin::default_skin());
+    int warnings = 0;
+    for (const std::string& line : g.w.log()) warnings += line.find("no GUI skin named 'Missing'") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST(CarMain, ScreenRectanglesAndBoxedText) {
+    Garage g(1);
+    g.w->screen() = {1920, 1080};
+    EXPECT_EQ(g.main->ScrRect(0.5f, 0.25f, 0.1f, 0.5f), (Rect{960, 270, 192, 540}));
+
+    Gui gui;
+    GuiStyle style = GuiSkin::default_skin().label;
+    style.text_color = {1, 1, 1, 1};
+    const Rect r{10, 20, 300, 40};
+    CarMain::GUIBoxedText(gui, r, "Speed 42", style, {1, 0, 0, 1});
+    ASSERT_EQ(gui.commands().size(), 2u);
+    EXPECT_EQ(gui.commands()[0].kind, GuiCommand::Kind::solid);  // the box, under the text
+    EXPECT_EQ(gui.commands()[0].rect, r);
+    const GuiCommand& text = gui.commands()[1];
+    EXPECT_EQ(text.kind, GuiCommand::Kind::text);
+    EXPECT_EQ(gui.text_of(text), "Speed 42");
+    EXPECT_EQ(text.color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(style.text_color, (Color{1, 1, 1, 1}));  // the style's own colour is back
 }
