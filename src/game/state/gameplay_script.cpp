@@ -48,6 +48,7 @@ void GamePlay_Script::describe(engine::Fields& f) {
     f.method("show_all_game_play_buttons", &GamePlay_Script::show_all_game_play_buttons);
     f.method("showAds", &GamePlay_Script::showAds);
     f.routine("loadingScreen", &GamePlay_Script::loadingScreen);
+    f.routine("disable_game_play_buttons_on_start", &GamePlay_Script::disable_game_play_buttons_on_start);
     f.routine("destory_all_type_of_banners", &GamePlay_Script::destory_all_type_of_banners);
 }
 
@@ -104,7 +105,7 @@ void GamePlay_Script::objective_text() {
 void GamePlay_Script::Ok_dailoug_pressed() {
     click_sound();
     objective_dailoug->set_active(false);
-    start_routine(disable_game_play_buttons_on_start(0.5f), "disable_game_play_buttons_on_start");
+    start_routine("disable_game_play_buttons_on_start", 0.5f);
 }
 
 Routine GamePlay_Script::disable_game_play_buttons_on_start(float disable_time) {

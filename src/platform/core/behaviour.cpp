@@ -9,7 +9,7 @@ RoutineHandle Behaviour::start_routine(Routine routine, std::string_view name) {
     return world().start_routine(*this, std::move(routine), name);
 }
 
-RoutineHandle Behaviour::start_routine(std::string_view name) {
+RoutineHandle Behaviour::start_routine(std::string_view name, const Value& arg) {
     MemberFinder finder(name);
     finder.self = this;
     describe(finder);
@@ -18,7 +18,7 @@ RoutineHandle Behaviour::start_routine(std::string_view name) {
                      "': no routine named '" + std::string(name) + "'");
         return 0;
     }
-    return start_routine(finder.make_routine(*this), name);
+    return start_routine(finder.make_routine(*this, arg), name);
 }
 
 void Behaviour::stop_routine(std::string_view name) { world().stop_routines(*this, name, false); }

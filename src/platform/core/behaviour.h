@@ -33,8 +33,9 @@ public:
 
     // Timed routines: a started routine runs at once until its first wait.
     RoutineHandle start_routine(Routine routine, std::string_view name = {});
-    // Starts a routine registered in describe() by name; logs when unknown.
-    RoutineHandle start_routine(std::string_view name);
+    // Starts a routine registered in describe() by name, with its argument if
+    // it takes one; logs when unknown.
+    RoutineHandle start_routine(std::string_view name, const Value& arg = {});
     void stop_routine(std::string_view name);
     void stop_routine(RoutineHandle handle);
     void stop_all_routines();

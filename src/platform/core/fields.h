@@ -67,7 +67,9 @@ public:
     // Bound methods take no argument or one (bool, int, float, string, object).
     virtual void method(const char* name, MethodInvoker invoke) { (void)name, (void)invoke; }
     virtual bool wants_method(const char* name) const { (void)name; return false; }
-    virtual void routine(const char* name, std::function<Routine(Component&)> make) { (void)name, (void)make; }
+    // Named routines take no argument or one, like bound methods.
+    using RoutineMaker = std::function<Routine(Component&, const Value&)>;
+    virtual void routine(const char* name, RoutineMaker make) { (void)name, (void)make; }
     virtual bool wants_routine(const char* name) const { (void)name; return false; }
 
     // The component being described (set by whoever visits).
@@ -94,6 +96,8 @@ public:
     void method(const char* name, void (C::*fn)(A));
     template <class C>
     void routine(const char* name, Routine (C::*fn)());
+    template <class C, class A>
+    void routine(const char* name, Routine (C::*fn)(A));
 };
 
 // ---- templates --------------------------------------------------------------
@@ -195,8 +199,15 @@ void Fields::method(const char* name, void (C::*fn)(A)) {
 template <class C>
 void Fields::routine(const char* name, Routine (C::*fn)()) {
     if (!wants_routine(name)) return;
-    routine(name, std::function<Routine(Component&)>(
-                      [fn](Component& c) { return (static_cast<C&>(c).*fn)(); }));
+    routine(name, RoutineMaker([fn](Component& c, const Value&) { return (static_cast<C&>(c).*fn)(); }));
+}
+
+template <class C, class A>
+void Fields::routine(const char* name, Routine (C::*fn)(A)) {
+    if (!wants_routine(name)) return;
+    routine(name, RoutineMaker([fn](Component& c, const Value& v) {
+                return (static_cast<C&>(c).*fn)(detail::arg_from_value<A>(v));
+            }));
 }
 
 // A visitor that ignores everything: a base for visitors that want one kind.
@@ -230,12 +241,12 @@ public:
     bool wants_method(const char* n) const override { return !invoker && name_ == n; }
     void method(const char*, MethodInvoker invoke) override { invoker = std::move(invoke); }
     bool wants_routine(const char* n) const override { return !make_routine && name_ == n; }
-    void routine(const char*, std::function<Routine(Component&)> make) override { make_routine = std::move(make); }
+    void routine(const char*, RoutineMaker make) override { make_routine = std::move(make); }
     using FieldsIgnoring::method;
     using FieldsIgnoring::routine;
 
     MethodInvoker invoker;                              // set when a method of that name is bound
-    std::function<Routine(Component&)> make_routine;   // set when a routine of that name is
+    RoutineMaker make_routine;                          // set when a routine of that name is
 
 private:
     std::string_view name_;

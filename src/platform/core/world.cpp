@@ -173,9 +173,16 @@ bool World::call_method(Component& component, std::string_view method, const Val
     MemberFinder finder(method);
     finder.self = &component;
     component.describe(finder);
-    if (!finder.invoker) return false;
     const std::string hook(method);
-    guarded(component, hook.c_str(), [&] { finder.invoker(component, arg); });
+    if (finder.invoker) {
+        guarded(component, hook.c_str(), [&] { finder.invoker(component, arg); });
+        return true;
+    }
+    // A message may name a routine too: it starts, with the message's argument.
+    auto* behaviour = dynamic_cast<Behaviour*>(&component);
+    if (!finder.make_routine || !behaviour) return false;
+    guarded(component, hook.c_str(),
+            [&] { behaviour->start_routine(finder.make_routine(component, arg), method); });
     return true;
 }
 

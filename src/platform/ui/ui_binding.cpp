@@ -8,13 +8,17 @@
 namespace engine {
 
 namespace {
-// Answers whether a component binds a method of that name, without calling it.
+// Answers whether a component binds a method or routine of that name, without
+// calling it.
 class MethodProbe final : public FieldsIgnoring {
 public:
     explicit MethodProbe(const std::string& name) : name_(name) {}
     bool wants_method(const char* n) const override { return !found && name_ == n; }
     void method(const char*, MethodInvoker) override { found = true; }
+    bool wants_routine(const char* n) const override { return !found && name_ == n; }
+    void routine(const char*, RoutineMaker) override { found = true; }
     using FieldsIgnoring::method;
+    using FieldsIgnoring::routine;
     bool found = false;
 
 private:

@@ -3,9 +3,10 @@
 //   {"target": "Gameplay Script", "method": "pause_game_play"}
 //   {"target": "CarMain", "method": "change_car", "arg": 1}
 // Firing sends `method` to the target object, so every behaviour there with
-// that bound method hears it. The argument is one of: `arg` (a number),
-// `arg_text` (a string) or `arg_object` (an object reference, "." for the
-// widget's own object); with none of them the method gets no argument.
+// that bound method hears it, or starts its routine of that name. The argument
+// is one of: `arg` (a number), `arg_text` (a string) or `arg_object` (an object
+// reference, "." for the widget's own object); with none of them the method
+// gets no argument.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     // Logs one warning per binding whose target is unset or has no such
     // method; `owner` and `list_name` say where ("UiButton on 'Canvas/Ok', on_click[0]").
     static void check_all(const std::vector<UiBinding>& list, const Component& owner, const char* list_name);
-    // Whether any component of `object` binds `method`.
+    // Whether any component of `object` binds `method` (a method or a routine).
     static bool object_has_method(GameObject& object, const std::string& method);
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/state/gameplay_script.h"
 #include "platform/core/scene_manager.h"
+#include "platform/ui/ui_binding.h"
 #include "game/support/fakes.h"
 #include "support/test_world.h"
 
@@ -158,4 +159,21 @@ TEST_F(Level, GoingToTheBackgroundMidLevelOpensThePausePanelOnlyWhilePlaying) {
     // Coming back keeps the panel up until the player resumes.
     w->set_application_paused(false);
     EXPECT_TRUE(active("Canvas/Pause"));
+}
+
+TEST_F(Level, ABindingStartsTheButtonDelayByName) {
+    load();
+    w.seconds(2);
+    gp->hide_all_game_play_buttons();
+    engine::UiBinding binding;
+    binding.target = &w.object("Gameplay Script");
+    binding.method = "disable_game_play_buttons_on_start";
+    binding.arg = 1.5f;
+    EXPECT_TRUE(engine::UiBinding::object_has_method(*binding.target, binding.method));
+    binding.fire();
+    w.seconds(1.4);
+    EXPECT_FALSE(active("Canvas/GP1"));
+    w.seconds(0.2);
+    EXPECT_TRUE(active("Canvas/GP1"));
+    EXPECT_TRUE(active("Canvas/GP3"));
 }

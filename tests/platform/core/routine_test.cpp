@@ -37,6 +37,11 @@ public:
         co_await next_frame();
         throw std::runtime_error("boom");
     }
+    Routine pause_for(float s) { co_await waits("named", s); }
+    void describe(Fields& f) override {
+        Behaviour::describe(f);
+        f.routine("pause_for", &Runner::pause_for);
+    }
     Routine self_stop() {
         events.push_back("before");
         stop_all_routines();
@@ -153,4 +158,20 @@ TEST(Routines, ARoutineRestartedEverySecondReusesItsMemory) {
     }
     EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
     EXPECT_EQ(t.ticks, 8);
+}
+
+TEST(Routines, AMessageNamingARoutineStartsItWithItsArgument) {
+    TestWorld w;
+    GameObject& o = w->create_object("R");
+    auto& r = o.add_component<Runner>();
+    EXPECT_EQ(w->send_message(o, "pause_for", 0.5f), 1);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"named begin"}));
+    w.seconds(0.45);
+    EXPECT_EQ(r.events.size(), 1u);
+    w.seconds(0.1);
+    EXPECT_EQ(r.events.back(), "named end");
+    r.start_routine("pause_for", 0.25f);  // and by name from code
+    w.seconds(0.3);
+    EXPECT_EQ(r.events.size(), 4u);
+    EXPECT_EQ(w->send_message(o, "no_such_routine"), 0);
 }
