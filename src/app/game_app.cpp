@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/ui/utils.h"
 #include "platform/ads/interstitial_network.h"
 #include "platform/ads/video_network.h"
 #include "platform/core/class_registry.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 GameApp::GameApp(Options options) : options_(std::move(options)) {}
 
 GameApp::~GameApp() {
+    Utils::use_world(nullptr);
     engine::Graphics::uninstall();
     if (window_) window_->close();
     if (log_sink_) engine::Log::remove_sink(log_sink_);
@@ -90,6 +92,9 @@ bool GameApp::init(std::string& error) {
         world_.device().set_platform(*engine::platform_from_name(options_.platform));
     world_.screen() = {options_.window_width, options_.window_height};
     configure_adverts(true);
+    // The design-screen helpers read this world's screen (which follows the
+    // window) and its back key.
+    Utils::use_world(&world_);
     return true;
 }
 

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/game_app.h"
+#include "game/ui/utils.h"
+#include "platform/core/log.h"
+
+namespace {
+
+app::Options splash_game(int width, int height) {
+    app::Options o;
+    o.headless = true;
+    o.game = "splash";
+    o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
+    o.data_dir = (std::filesystem::temp_directory_path() / "snowplow-game-app-test").string();
+    o.window_width = width;
+    o.window_height = height;
+    return o;
+}
+
+}  // namespace
+
+TEST(GameApp, DesignScreenHelpersReadTheRunningGamesScreenAndBackKey) {
+    engine::Log::set_echo(false);
+    struct Case {
+        int width, height;
+        float x400, y240;
+    };
+    for (Case c : {Case{1920, 1080, 960, 540}, Case{1280, 720, 640, 360}}) {
+        app::GameApp game(splash_game(c.width, c.height));
+        std::string error;
+        ASSERT_TRUE(game.init(error)) << error;
+        ASSERT_TRUE(game.start(""));
+        EXPECT_FLOAT_EQ(Utils::getX(400), c.x400) << c.width;
+        EXPECT_FLOAT_EQ(Utils::getY(240), c.y240) << c.height;
+        game.step();
+        EXPECT_FALSE(Utils::isBackKeyPressed());
+        game.queue_key(engine::Key::escape, true);
+        game.step();
+        EXPECT_TRUE(Utils::isBackKeyPressed());
+        game.queue_key(engine::Key::escape, false);
+        game.step();
+        EXPECT_FALSE(Utils::isBackKeyPressed());  // only in the frame it went down
+        game.world().screen() = {c.width / 2, c.height / 2};  // the window was resized
+        EXPECT_FLOAT_EQ(Utils::getX(400), c.x400 / 2);
+    }
+}
