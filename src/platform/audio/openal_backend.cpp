@@ -1,8 +1,11 @@
 #include "platform/audio/openal_backend.h"
 #include "platform/syslibs/system_library.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/log.h"
 
@@ -25,9 +28,28 @@ std::string hex(ALenum e) {
     return buf;
 }
 
+void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
+void OpenAlBackend::quiet_library_logs() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // A user who asks for OpenAL's log is debugging sound: keep every library's.
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);  // read when OpenAL first opens a device
+    // OpenAL loads ALSA on its own; loading it first hands it a silent error
+    // handler that OpenAL's use then shares. It stays loaded for that reason.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&silent_alsa_error);
+}
+
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open() {
+    quiet_library_logs();  // before OpenAL loads and reads its settings
     if (std::string why; !openal_library_available(why)) {
         Log::info("sound: " + why);
         return nullptr;

@@ -18,6 +18,9 @@ class OpenAlBackend final : public AudioBackend {
 public:
     // nullptr when there is no device to open; logs nothing, the caller decides.
     static std::unique_ptr<OpenAlBackend> open();
+    // Without a device OpenAL and ALSA print a screenful of their own errors;
+    // open() silences them first unless ALSOFT_LOGLEVEL is set already.
+    static void quiet_library_logs();
     ~OpenAlBackend() override;
     OpenAlBackend(const OpenAlBackend&) = delete;
     OpenAlBackend& operator=(const OpenAlBackend&) = delete;

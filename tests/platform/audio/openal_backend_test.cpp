@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "support/log_capture.h"
@@ -30,6 +32,23 @@ protected:
 };
 
 }  // namespace
+
+TEST(OpenAlOpen, TheAudioLibrariesPrintNothingOfTheirOwn) {
+    if (std::getenv("ALSOFT_LOGLEVEL")) GTEST_SKIP() << "ALSOFT_LOGLEVEL is set in this environment";
+    testing::internal::CaptureStderr();
+    { auto audio = OpenAlBackend::open(); }  // with or without a device
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("AL lib"), std::string::npos) << printed;
+    EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), "0");
+}
+
+TEST(OpenAlOpen, AUsersOwnLogLevelStays) {
+    setenv("ALSOFT_LOGLEVEL", "3", 1);
+    OpenAlBackend::quiet_library_logs();
+    EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), "3");
+    unsetenv("ALSOFT_LOGLEVEL");
+}
 
 TEST_F(OpenAlVoices, ShortClipPlaysToItsEnd) {
     EXPECT_STREQ(audio->name(), "openal");
