@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/audio/audio_system.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
@@ -242,18 +243,54 @@ bool GameApp::open_window() {
     return true;
 }
 
+namespace {
+
+// A player never needs more than this many frames; without vsync (some
+// drivers, Xvfb) the loop would otherwise spin as fast as the machine allows.
+constexpr float kMaxFrameRate = 144;  // frames per second
+// An idle picture (nothing physical moves and nobody touched anything for a
+// while) is drawn again only this often; the software renderer would otherwise
+// spend several cores redrawing a still menu. Input ends the wait at once.
+constexpr float kIdleFrameRate = 5;  // frames per second
+constexpr float kIdleAfter = 1.0f;    // seconds without input, 0.1..10
+// Longest frame step: a stall must not fling the vehicles, but an idle frame
+// (nothing physical to fling) takes its whole wait, so game time keeps pace.
+constexpr float kMaxStep = 0.1f;       // seconds
+constexpr float kMaxIdleStep = 0.25f;  // seconds, above 1 / kIdleFrameRate
+
+bool anything_held(const engine::Input& input) {
+    if (SDL_GetMouseState(nullptr, nullptr) != 0 || input.touch_count() > 0) return true;
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int i = 0; i < count; ++i)
+        if (keys[i]) return true;
+    return false;
+}
+
+}  // namespace
+
+bool GameApp::picture_is_calm() const {
+    // Paused and finished levels stop the clock; menus have no physics at all.
+    if (world_.time().time_scale < 1e-3f) return true;
+    const auto* physics = world_.find_system<engine::PhysicsWorld>();
+    return !physics || physics->object_count() == 0;
+}
+
 int GameApp::run_windowed() {
     if (!start_run()) return 2;
     SdlInput sdl_input;
-    auto last = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto last_input = last;
+    bool held = false, idle = false;
     const bool capture = !options_.screenshot.empty();
     const long capture_frame = std::lround(options_.screenshot_at * options_.fps);
     while (!finished()) {
-        const auto now = std::chrono::steady_clock::now();
-        // A fixed step for captures (same picture every time); real time otherwise,
-        // capped so a stall does not fling the vehicles.
+        const auto now = Clock::now();
+        // A fixed step for captures (same picture every time); real time otherwise, capped.
         const float dt = capture ? frame_seconds()
-                                 : std::min(0.1f, std::chrono::duration<float>(now - last).count());
+                                 : std::min(idle ? kMaxIdleStep : kMaxStep,
+                                            std::chrono::duration<float>(now - last).count());
         last = now;
         const glm::ivec2 size = window_->drawable_size();
         world_.screen() = {size.x, size.y};
@@ -261,20 +298,16 @@ int GameApp::run_windowed() {
         world_.frame(dt, [&](engine::Input& input) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
+                last_input = now;
                 if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) world_.device().quit();
                 if (const std::optional<bool> paused = application_pause_change(e)) world_.set_application_paused(*paused);
-                else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11)
-                    window_->set_fullscreen(!(SDL_GetWindowFlags(window_->sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+                else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+                    window_->set_fullscreen(!window_->is_fullscreen());
                 sdl_input.handle(e, input, size.x, size.y);
             }
+            held = anything_held(input);
         });
-        frame_wall_seconds_.push_back(std::chrono::duration<float>(std::chrono::steady_clock::now() - now).count());
-        // Without vsync (some drivers, Xvfb) the loop would spin as fast as the
-        // machine allows; a player never needs more than this many frames.
-        constexpr float kMaxFrameRate = 144;  // frames per second
-        const float spent = frame_wall_seconds_.back();
-        if (!capture && spent < 1.0f / kMaxFrameRate)
-            SDL_Delay(static_cast<Uint32>((1.0f / kMaxFrameRate - spent) * 1000.0f));
+        frame_wall_seconds_.push_back(std::chrono::duration<float>(Clock::now() - now).count());
         if (capture && world_.time().frame_count > capture_frame) {
             std::string error;
             if (!engine::save_screenshot(options_.screenshot, size, error)) {
@@ -285,6 +318,14 @@ int GameApp::run_windowed() {
             return finish(0);
         }
         window_->swap();
+        if (capture) continue;
+        idle = !held && std::chrono::duration<float>(now - last_input).count() >= kIdleAfter && picture_is_calm();
+        const float period = 1.0f / (idle ? kIdleFrameRate : kMaxFrameRate);
+        const float left = period - std::chrono::duration<float>(Clock::now() - now).count();
+        if (left <= 0) continue;
+        const int ms = static_cast<int>(left * 1000.0f);
+        if (idle) SDL_WaitEventTimeout(nullptr, ms);  // an event wakes the loop early
+        else SDL_Delay(static_cast<Uint32>(ms));
     }
     return finish(0);
 }

@@ -51,6 +51,9 @@ public:
     // Puts the autopilot into the running scene, driving along `route` (an
     // object path; empty uses the scene's own route).
     bool attach_autopilot(const std::string& route, std::string& error);
+    // Nothing in the picture moves by itself (no physics, or the clock
+    // stopped): a windowed run then redraws it only now and then.
+    bool picture_is_calm() const;
 
 private:
     bool frame_limit_reached() const;

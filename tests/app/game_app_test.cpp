@@ -8,10 +8,10 @@
 
 namespace {
 
-app::Options splash_game(int width, int height) {
+app::Options test_game(const char* game, int width = 1280, int height = 720) {
     app::Options o;
     o.headless = true;
-    o.game = "splash";
+    o.game = game;
     o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
     o.data_dir = (std::filesystem::temp_directory_path() / "snowplow-game-app-test").string();
     o.window_width = width;
@@ -28,7 +28,7 @@ TEST(GameApp, DesignScreenHelpersReadTheRunningGamesScreenAndBackKey) {
         float x400, y240;
     };
     for (Case c : {Case{1920, 1080, 960, 540}, Case{1280, 720, 640, 360}}) {
-        app::GameApp game(splash_game(c.width, c.height));
+        app::GameApp game(test_game("splash", c.width, c.height));
         std::string error;
         ASSERT_TRUE(game.init(error)) << error;
         ASSERT_TRUE(game.start(""));
@@ -44,5 +44,24 @@ TEST(GameApp, DesignScreenHelpersReadTheRunningGamesScreenAndBackKey) {
         EXPECT_FALSE(Utils::isBackKeyPressed());  // only in the frame it went down
         game.world().screen() = {c.width / 2, c.height / 2};  // the window was resized
         EXPECT_FLOAT_EQ(Utils::getX(400), c.x400 / 2);
+    }
+}
+
+TEST(GameApp, OnlyAPictureWithoutMovingPhysicsCountsAsCalm) {
+    engine::Log::set_echo(false);
+    struct Case {
+        const char* game;
+        const char* scene;
+        bool calm;
+    };
+    for (Case c : {Case{"splash", "MainMenu", true}, Case{"snowblocks", "SnowBlocks", false}}) {
+        app::GameApp game(test_game(c.game));
+        std::string error;
+        ASSERT_TRUE(game.init(error)) << error;
+        ASSERT_TRUE(game.start(c.scene));
+        for (int i = 0; i < 5; ++i) game.step();
+        EXPECT_EQ(game.picture_is_calm(), c.calm) << c.scene;
+        game.world().set_time_scale(1e-7f);  // paused or finished: nothing moves
+        EXPECT_TRUE(game.picture_is_calm()) << c.scene;
     }
 }

@@ -1,5 +1,9 @@
 #include "platform/render/window.h"
 
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -22,6 +26,47 @@ bool init_video(std::string& error) {
         return false;
     }
     return true;
+}
+
+// The X window whose id `property` of `window` names, if it names one.
+::Window x_window_property(Display* display, ::Window window, Atom property) {
+    using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    // SDL loaded libX11 already; borrowing its functions adds no link dependency.
+    static void* lib = SDL_LoadObject("libX11.so.6");
+    if (!lib) return 0;
+    auto get = reinterpret_cast<GetProperty>(SDL_LoadFunction(lib, "XGetWindowProperty"));
+    auto release = reinterpret_cast<Free>(SDL_LoadFunction(lib, "XFree"));
+    if (!get || !release) return 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ::Window found = 0;
+    if (get(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1 && data)
+        found = *reinterpret_cast<::Window*>(data);
+    if (data) release(data);
+    return found;
+}
+
+// Whether something can honour a full-screen request: true off X11 and when in
+// doubt; on X11 only when a window manager announces itself (and is alive:
+// its check window names itself too).
+bool window_manager_present(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    static void* lib = SDL_LoadObject("libX11.so.6");
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    auto intern = lib ? reinterpret_cast<InternAtom>(SDL_LoadFunction(lib, "XInternAtom")) : nullptr;
+    if (!intern) return true;
+    Display* display = info.info.x11.display;
+    const Atom check = intern(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0) return false;
+    const ::Window wm = x_window_property(display, DefaultRootWindow(display), check);
+    return wm != 0 && x_window_property(display, wm, check) == wm;
 }
 
 void request_context(bool es) {
@@ -61,7 +106,6 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const int wd = std::clamp(options.width, kMinSize, kMaxSize);
     const int ht = std::clamp(options.height, kMinSize, kMaxSize);
@@ -101,6 +145,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     }
     Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (options.fullscreen) win->set_fullscreen(true);
     return win;
 }
 
@@ -131,9 +176,35 @@ void Window::swap() {
 }
 
 void Window::set_fullscreen(bool on) {
-    if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::warning(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
+    if (!window_ || on == is_fullscreen()) return;
+    if (!on) {
+        if (fullscreen_ == Fullscreen::desktop && SDL_SetWindowFullscreen(window_, 0) != 0)
+            Log::warning(std::string("window: cannot leave full screen: ") + SDL_GetError());
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        fullscreen_ = Fullscreen::off;
+        return;
     }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    if (window_manager_present(window_)) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+            fullscreen_ = Fullscreen::desktop;
+            return;
+        }
+        Log::warning(std::string("window: full screen refused, using a borderless window: ") + SDL_GetError());
+    }
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) {
+        Log::warning(std::string("window: cannot go full screen: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    fullscreen_ = Fullscreen::borderless;
 }
 
 void Window::set_title(const std::string& title) {

@@ -22,7 +22,7 @@ struct WindowOptions {
     std::string title = "Snow Plow";
     int width = 1280;   // pixels, 64..16384
     int height = 720;   // pixels, 64..16384
-    bool fullscreen = false;  // desktop-sized borderless fullscreen
+    bool fullscreen = false;  // the whole screen (see Window::set_fullscreen)
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;  // for tests and off-screen captures
@@ -45,7 +45,12 @@ public:
     glm::ivec2 drawable_size() const;
     void make_current();
     void swap();
+    // Desktop-sized full screen through the window manager; with none (a bare
+    // X server) a borderless window over the whole display instead, since
+    // SDL's own request then only believes the window grew. Off restores the
+    // window's place and size.
     void set_fullscreen(bool on);
+    bool is_fullscreen() const { return fullscreen_ != Fullscreen::off; }
     void set_title(const std::string& title);
     // Destroys the context and window; safe to call twice.
     void close();
@@ -54,9 +59,13 @@ public:
 private:
     Window() = default;
 
+    enum class Fullscreen { off, desktop, borderless };
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool es_ = false;
+    Fullscreen fullscreen_ = Fullscreen::off;
+    SDL_Rect windowed_{0, 0, 0, 0};  // place and size to come back to
 };
 
 }  // namespace engine
