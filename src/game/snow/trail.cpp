@@ -5,6 +5,7 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/mesh_renderer.h"
 
 ENGINE_REGISTER(Trail);
@@ -57,6 +58,8 @@ void Trail::describe(engine::Fields& f) {
     f.field("optimizeAngleInterval", optimizeAngleInterval);
     f.field("optimizeDistanceInterval", optimizeDistanceInterval);
     f.field("optimizeCount", optimizeCount);
+    f.field("lieFlat", lieFlat);
+    f.field("groundOffset", groundOffset);
     f.field("trailObj", trailObj);
     f.field("mesh", mesh);
     f.field("points", points);
@@ -118,15 +121,15 @@ void Trail::expire() {
 void Trail::insertPoint() {
     if (static_cast<size_t>(pointCnt) >= points.size()) points.resize(points.size() + kGrowth);
     for (int i = pointCnt; i > 0; --i) points[static_cast<size_t>(i)] = points[static_cast<size_t>(i - 1)];
-    points[0].update(transform(), now());
+    take(points[0], transform());
     ++pointCnt;
 }
 
 void Trail::take_points() {
     const engine::Transform& t = transform();
     if (pointCnt == 0) {
-        points[0].update(t, now());
-        points[1].update(t, now());
+        take(points[0], t);
+        take(points[1], t);
         pointCnt = 2;
     }
     if (pointCnt == 1) insertPoint();
@@ -139,8 +142,33 @@ void Trail::take_points() {
         if (static_cast<size_t>(pointCnt) == points.size()) points.resize(points.size() + kGrowth);
         insertPoint();
     } else {
-        points[0].update(t, now());
+        take(points[0], t);
     }
+}
+
+void Trail::take(Point& p, const engine::Transform& t) {
+    p.update(t, now());
+    if (!lieFlat) return;
+    // Rest on whatever is under the blade; a short ray from just above it, so
+    // it starts below the vehicle's own body.
+    constexpr float kRise = 0.15f, kReach = 1.5f;  // metres
+    engine::PhysicsWorld* physics = world().find_system<engine::PhysicsWorld>();
+    engine::RaycastHit hit;
+    if (physics && physics->raycast(p.position + Vec3(0, kRise, 0), Vec3(0, -1, 0), kReach, hit))
+        p.position.y = hit.point.y + std::clamp(groundOffset, 0.0f, 0.5f);
+}
+
+Vec3 Trail::half_across(const Point& p, float half) const {
+    if (!lieFlat) return p.rotation * Vec3(0, half, 0);
+    // Level and square to the heading, so a tilting emitter never stands the ribbon up.
+    Vec3 ahead = p.rotation * Vec3(0, 0, 1);
+    ahead.y = 0;
+    if (glm::dot(ahead, ahead) < 1e-6f) {
+        ahead = p.rotation * Vec3(0, 1, 0);  // pointing straight down or up
+        ahead.y = 0;
+        if (glm::dot(ahead, ahead) < 1e-6f) ahead = Vec3(0, 0, 1);
+    }
+    return glm::normalize(glm::cross(ahead, Vec3(0, 1, 0))) * half;
 }
 
 Color Trail::color_at(float ratio) const {
@@ -183,8 +211,9 @@ void Trail::rebuild_mesh() {
         const float ratio = p.timeAlive(t) * lifeTimeRatio;
         const Color c = color_at(ratio);
         const float half = width_at(ratio) * 0.5f;
-        strip.positions[2 * i] = p.position + p.rotation * Vec3(0, half, 0);
-        strip.positions[2 * i + 1] = p.position + p.rotation * Vec3(0, -half, 0);
+        const Vec3 across = half_across(p, half);
+        strip.positions[2 * i] = p.position + across;
+        strip.positions[2 * i + 1] = p.position - across;
         strip.colors[2 * i] = strip.colors[2 * i + 1] = c;
         const float u = (p.timeAlive(t) - head_age) * uv_scale;
         strip.uvs[2 * i] = {u, 0};

@@ -39,6 +39,10 @@ public:
     float optimizeAngleInterval = 0.1f;
     float optimizeDistanceInterval = 0.05f;
     int optimizeCount = 30;
+    // A plow's trail lies on the road: flat across the emitter's heading, this far
+    // above the ground found under each point, whatever the emitter's pitch or roll.
+    bool lieFlat = false;
+    float groundOffset = 0.04f;  // metres, 0..0.5; used when lieFlat
     engine::Ref<engine::GameObject> trailObj;
     engine::Ref<engine::MeshRenderer> mesh;  // the ribbon's mesh, on trailObj, made at start
     std::vector<Point> points;  // index 0 is the head
@@ -57,6 +61,8 @@ private:
     void take_points();
     void rebuild_mesh();
     void fade_out();
+    void take(Point& p, const engine::Transform& t);
+    engine::Vec3 half_across(const Point& p, float half) const;
     engine::Color color_at(float ratio) const;
     float width_at(float ratio) const;
 };

@@ -114,3 +114,72 @@ TEST(Trail, StartMakesTheRibbonsOwnMaterialAndMesh) {
     EXPECT_EQ(t.trail->mesh.get(), t.trail->ribbon());
     EXPECT_EQ(&t.trail->mesh->game_object(), t.trail->trailObj.get());
 }
+
+namespace {
+// A plow's trail over a ground box whose top is at y = 0.
+const char* kPlowTrail = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0], "components": [{"class": "BoxCollider", "size": [200, 1, 200]}]},
+    {"name": "Blade", "position": [0, 0.03, 0], "components": [{"class": "Trail", "lifeTime": 3600, "widths": [3, 3],
+      "minVertexDistance": 0.2, "maxVertexDistance": 1.5, "maxAngle": 3, "lieFlat": true, "groundOffset": 0.04}]}]})";
+}  // namespace
+
+TEST(Trail, ClearedStripOutlastsAStopAndGo) {
+    TestWorld w;
+    w.load(kPlowTrail);
+    engine::GameObject& blade = w.object("Blade");
+    Trail* trail = blade.get_component<Trail>();
+    float z = 0;
+    auto drive = [&](float metres_per_second, double seconds) {
+        for (int f = 0; f < seconds * 60; ++f) {
+            z += metres_per_second / 60;
+            blade.transform().set_position({0, 0.03f, z});
+            w.frames(1);
+        }
+    };
+    drive(6, 5);
+    drive(0, 20);  // a long stop
+    drive(-2, 1);  // backs up a little
+    drive(6, 5);
+    const engine::MeshData& mesh = trail->ribbon()->mesh();
+    ASSERT_GE(mesh.positions.size(), 4u);
+    EXPECT_TRUE(trail->ribbon()->enabled());
+    EXPECT_NEAR(mesh.positions.back().z, 0.1f, 0.01f);  // the tail is still where plowing began
+    EXPECT_NEAR(mesh.positions.front().z, z, 0.01f);    // the head is at the blade
+    for (const Vec3& p : mesh.positions) EXPECT_NEAR(p.y, 0.04f, 1e-3f);
+}
+
+TEST(Trail, FlatRibbonLiesOnTheGroundWhateverTheEmitterTilt) {
+    struct Tilt {
+        Vec3 euler;   // pitch, yaw, roll in degrees
+        float height; // the emitter above the ground, metres
+    };
+    for (const Tilt& c : {Tilt{{0, 0, 90}, 0.03f}, Tilt{{0, 30, 60}, -0.05f}, Tilt{{25, -40, 0}, 0.1f},
+                          Tilt{{-89, 10, 90}, 0.03f}}) {
+        SCOPED_TRACE(testing::Message() << "euler " << c.euler.x << " " << c.euler.y << " " << c.euler.z);
+        TestWorld w;
+        w.load(kPlowTrail);
+        engine::GameObject& blade = w.object("Blade");
+        blade.transform().set_euler_angles(c.euler);
+        const float yaw = glm::radians(c.euler.y);
+        for (int f = 0; f < 60; ++f) {
+            blade.transform().set_position(Vec3(std::sin(yaw), 0, std::cos(yaw)) * (0.1f * f) + Vec3(0, c.height, 0));
+            w.frames(1);
+        }
+        const engine::MeshData& mesh = blade.get_component<Trail>()->ribbon()->mesh();
+        ASSERT_GE(mesh.positions.size(), 6u);
+        for (size_t i = 0; i + 1 < mesh.positions.size(); i += 2) {
+            const Vec3 a = mesh.positions[i], b = mesh.positions[i + 1];
+            EXPECT_NEAR(a.y, 0.04f, 1e-3f);
+            EXPECT_NEAR(b.y, 0.04f, 1e-3f);
+            EXPECT_NEAR(glm::length(a - b), 3.0f, 1e-3f);
+        }
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            const Vec3 a = mesh.positions[mesh.indices[t]], b = mesh.positions[mesh.indices[t + 1]],
+                       c2 = mesh.positions[mesh.indices[t + 2]];
+            const Vec3 n = glm::cross(b - a, c2 - a);
+            if (glm::length(n) < 1e-6f) continue;  // the first frame's zero-length segment
+            EXPECT_GT(std::abs(glm::normalize(n).y), 0.999f);
+        }
+        for (const Vec3& n : mesh.normals) EXPECT_EQ(n, Vec3(0, 1, 0));
+    }
+}
