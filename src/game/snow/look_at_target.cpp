@@ -11,7 +11,10 @@ void LookAtTarget::describe(engine::Fields& f) {
 }
 
 void LookAtTarget::update() {
+    if (!Target) return;  // nothing to point at yet
     const engine::Vec3 target = Target->transform().position();
     const engine::Vec3 here = transform().position();
-    transform().look_at({target.x - xOffset, here.y, target.z});
+    const engine::Vec3 aim{target.x - xOffset, here.y, target.z};
+    if (glm::length(aim - here) < 1e-3f) return;  // right over it: keep the last heading
+    transform().look_at(aim);
 }

@@ -28,6 +28,14 @@ struct PhysicsWorld::Overlap {
     bool fresh;
 };
 
+namespace {
+// What a zone collider stands for: its body's object, else its own.
+const GameObject* zone_holder(Collider& c) {
+    const RigidBody* body = c.attached_rigidbody();
+    return body ? &body->game_object() : &c.game_object();
+}
+}  // namespace
+
 struct PhysicsWorld::Contact {
     PhysicsEntry* a;
     PhysicsEntry* b;
@@ -779,16 +787,32 @@ void PhysicsWorld::find_events() {
             }
         }
     }
+    // The colliders of one zone object (several on it, or its body's) act as one
+    // zone: entered with the first, left with the last, one stay a step.
     size_t keep = 0;
     for (size_t i = 0; i < overlaps_.size(); ++i) {
         Overlap& o = overlaps_[i];
-        if (o.stamp == stamp_) {
-            events_.push_back({o.fresh ? Event::enter : Event::stay, o.a, o.b, o.a->generation_, o.b->generation_});
-            o.fresh = false;
-            overlaps_[keep++] = o;
-        } else {
+        const bool now = o.stamp == stamp_;
+        bool first = true, other_now = false, other_before = false;  // `first` of its kind in the group
+        for (size_t j = 0; j < overlaps_.size(); ++j) {
+            const Overlap& p = overlaps_[j];
+            if (j == i || p.b != o.b || zone_holder(*p.a) != zone_holder(*o.a)) continue;
+            const bool p_now = p.stamp == stamp_;
+            if (j < i && p_now == now) first = false;
+            other_now = other_now || p_now;
+            other_before = other_before || !p.fresh;
+        }
+        if (now) {
+            const bool entered = o.fresh && !other_before;
+            if (first) events_.push_back({entered ? Event::enter : Event::stay, o.a, o.b, o.a->generation_, o.b->generation_});
+        } else if (first && !other_now) {
             events_.push_back({Event::exit, o.a, o.b, o.a->generation_, o.b->generation_});
         }
+    }
+    for (Overlap& o : overlaps_) {
+        if (o.stamp != stamp_) continue;
+        o.fresh = false;
+        overlaps_[keep++] = o;
     }
     overlaps_.resize(keep);
     std::erase_if(contacts_, [&](const Contact& c) { return c.stamp != stamp_; });
@@ -828,6 +852,12 @@ void PhysicsWorld::end_overlaps_of(const Collider& c) {
         if (o.a != &c && o.b != &c) return false;
         exits.push_back({Event::exit, o.a, o.b, o.a->generation_, o.b->generation_});
         return true;
+    });
+    // Still inside another collider of the same zone: not left yet.
+    std::erase_if(exits, [&](const Event& e) {
+        return std::any_of(overlaps_.begin(), overlaps_.end(), [&](const Overlap& o) {
+            return o.b == e.b && zone_holder(*o.a) == zone_holder(*e.a);
+        });
     });
     if (exits.empty()) return;
     std::vector<Behaviour*> scratch;

@@ -65,6 +65,44 @@ TEST_F(Crossing, OneEnterStaysEveryStepAndOneExitOnBothSides) {
     EXPECT_EQ(at_zone->last_other->attached_rigidbody(), body);
 }
 
+// A zone along a road is several boxes on one object: the truck passing from
+// one into the next, where they overlap, is still inside the one zone. The
+// second box goes on the zone object itself, or on a child of a zone body.
+TEST_F(Crossing, ZoneOfSeveralBoxesIsEnteredOnceAndLeftOnce) {
+    for (bool on_a_body : {false, true}) {
+        SCOPED_TRACE(on_a_body ? "boxes on a zone body's children" : "boxes on one object");
+        TestWorld w2;
+        GameObject& z = zone(w2, "Long Zone", {0, 0, 0}, {2, 2, 2});
+        Listener& heard = z.add_component<Listener>();
+        for (float x : {2.5f, 6.0f}) {
+            GameObject* holder = &z;
+            if (on_a_body) {
+                if (!z.get_component<RigidBody>()) z.add_component<RigidBody>().set_kinematic(true);
+                holder = &w2->create_object("Part", &z);
+                holder->transform().set_local_position({x, 0, 0});
+            }
+            auto& box = holder->add_component<BoxCollider>();
+            box.set_size({4, 2, 2});
+            box.set_trigger(true);
+            if (!on_a_body) box.set_center({x, 0, 0});
+        }
+        GameObject& car = w2->create_object("Car");
+        car.set_tag("bus");
+        car.transform().set_position({-4, 0, 0});
+        auto& rb = car.add_component<RigidBody>();
+        rb.set_use_gravity(false);
+        car.add_component<SphereCollider>().set_radius(0.5f);
+        Listener& car_heard = car.add_component<Listener>();
+        rb.set_velocity({5, 0, 0});
+        steps(w2, 150);  // 15 m: through all three boxes and out
+        EXPECT_EQ(heard.events, (std::vector<std::string>{"enter Car", "exit Car"}));
+        EXPECT_EQ(car_heard.enters, 1);
+        EXPECT_EQ(car_heard.exits, 1);
+        // From x = -1.5 to 8.5 at 5 m/s: 2 s, about 100 steps, one stay each.
+        EXPECT_NEAR(heard.stays, 100, 4);
+    }
+}
+
 enum class Leaving { deactivate_truck, destroy_truck, deactivate_zone, destroy_zone, disable_hull_collider };
 
 struct LeavingWhileInside : Crossing, ::testing::WithParamInterface<Leaving> {};
