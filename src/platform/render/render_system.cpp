@@ -46,10 +46,19 @@ int effective_segments(std::string_view kind, int segments) {
     return 0;
 }
 
+// A unit shape stretched to `size` on each axis; normals follow the stretch.
+MeshData stretched(MeshData m, Vec3 size) {
+    const Vec3 inverse = 1.0f / glm::max(glm::abs(size), Vec3(1e-6f));
+    for (Vec3& p : m.positions) p *= size;
+    for (Vec3& n : m.normals) n = glm::normalize(n * inverse);
+    return m;
+}
+
 std::optional<MeshData> build_primitive(std::string_view kind, Vec3 size, int segments) {
     if (kind == "box") return MeshData::box(size);
-    if (kind == "cylinder") return MeshData::cylinder(size.x * 0.5f, size.y, segments);
-    if (kind == "sphere") return MeshData::sphere(size.x * 0.5f, std::max(2, segments / 2), segments);
+    // Each axis its own diameter: a long snow bank, a squat bush, an oval post.
+    if (kind == "cylinder") return stretched(MeshData::cylinder(0.5f, 1, segments), size);
+    if (kind == "sphere") return stretched(MeshData::sphere(0.5f, std::max(2, segments / 2), segments), size);
     if (kind == "plane") return MeshData::plane(size.x, size.z, segments);
     if (kind == "wedge") return MeshData::wedge(size);
     return std::nullopt;

@@ -95,6 +95,22 @@ TEST(MeshRendererSharing, EqualPrimitivesAndMaterialsAreOneInstance) {
     EXPECT_NE(r("B")->mesh().revision(), revision);
 }
 
+TEST(MeshRendererPrimitives, RoundShapesTakeTheirSizeOnEachAxis) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(R"({"objects": [
+      {"name": "Bank", "components": [{"class": "MeshRenderer", "mesh": "sphere", "size": [2.2, 1.1, 12]}]},
+      {"name": "Post", "components": [{"class": "MeshRenderer", "mesh": "cylinder", "size": [0.5, 2.4, 0.25]}]}]})"));
+    for (auto [name, size] : {std::pair{"Bank", Vec3(2.2f, 1.1f, 12)}, std::pair{"Post", Vec3(0.5f, 2.4f, 0.25f)}}) {
+        SCOPED_TRACE(name);
+        const MeshData* mesh = w.object(name).get_component<MeshRenderer>()->shared_mesh();
+        ASSERT_NE(mesh, nullptr);
+        const Vec3 got = mesh->bounds().size();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], size[i], 0.02f * size[i]);
+        // Normals stay unit length through the stretch.
+        for (size_t v = 0; v < mesh->positions.size(); ++v) EXPECT_NEAR(glm::length(mesh->normals[v]), 1, 1e-4f);
+    }
+}
+
 TEST(MeshRendererSharing, CodeMeshesAndWorldSpace) {
     TestWorld w;
     GameObject& o = w->create_object("Trail");
