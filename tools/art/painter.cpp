@@ -64,16 +64,19 @@ void Painter::shape(float x0, float y0, float x1, float y1, Rgba8 c, Distance di
 }
 
 void Painter::circle(float cx, float cy, float r, Rgba8 c) {
+    cx *= scale_, cy *= scale_, r *= scale_;
     shape(cx - r, cy - r, cx + r, cy + r, c, [=](float x, float y) { return length(x - cx, y - cy) - r; });
 }
 
 void Painter::ring(float cx, float cy, float r, float thickness, Rgba8 c) {
+    cx *= scale_, cy *= scale_, r *= scale_, thickness *= scale_;
     const float outer = r + thickness * 0.5f;
     shape(cx - outer, cy - outer, cx + outer, cy + outer, c,
           [=](float x, float y) { return std::abs(length(x - cx, y - cy) - r) - thickness * 0.5f; });
 }
 
 void Painter::arc(float cx, float cy, float r, float thickness, float from_deg, float to_deg, Rgba8 c) {
+    cx *= scale_, cy *= scale_, r *= scale_, thickness *= scale_;
     const float half = thickness * 0.5f;
     const float outer = r + half;
     const float rad = std::numbers::pi_v<float> / 180.0f;
@@ -90,6 +93,7 @@ void Painter::arc(float cx, float cy, float r, float thickness, float from_deg, 
 }
 
 void Painter::line(float x0, float y0, float x1, float y1, float width, Rgba8 c) {
+    x0 *= scale_, y0 *= scale_, x1 *= scale_, y1 *= scale_, width *= scale_;
     const float h = width * 0.5f;
     const Point a{x0, y0}, b{x1, y1};
     shape(std::min(x0, x1) - h, std::min(y0, y1) - h, std::max(x0, x1) + h, std::max(y0, y1) + h, c,
@@ -97,6 +101,7 @@ void Painter::line(float x0, float y0, float x1, float y1, float width, Rgba8 c)
 }
 
 void Painter::rounded_rect(float x, float y, float w, float h, float radius, Rgba8 c) {
+    x *= scale_, y *= scale_, w *= scale_, h *= scale_, radius *= scale_;
     radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
     const float cx = x + w * 0.5f, cy = y + h * 0.5f;
     const float hx = w * 0.5f - radius, hy = h * 0.5f - radius;
@@ -107,8 +112,11 @@ void Painter::rounded_rect(float x, float y, float w, float h, float radius, Rgb
     });
 }
 
-void Painter::polygon(const std::vector<Point>& points, Rgba8 c, float rounding) {
-    if (points.size() < 3) return;
+void Painter::polygon(const std::vector<Point>& given, Rgba8 c, float rounding) {
+    if (given.size() < 3) return;
+    std::vector<Point> points = given;
+    for (Point& p : points) p = {p.x * scale_, p.y * scale_};
+    rounding *= scale_;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const Point& p : points) {
         x0 = std::min(x0, p.x);
@@ -121,6 +129,7 @@ void Painter::polygon(const std::vector<Point>& points, Rgba8 c, float rounding)
 }
 
 void Painter::glow(float cx, float cy, float radius, Rgba8 c) {
+    cx *= scale_, cy *= scale_, radius *= scale_;
     const int x0 = std::max(0, static_cast<int>(cx - radius));
     const int y0 = std::max(0, static_cast<int>(cy - radius));
     const int x1 = std::min(image_.width - 1, static_cast<int>(cx + radius));

@@ -18,6 +18,9 @@ public:
     enum class Mode { paint, erase };
 
     explicit Painter(Image& target) : image_(target) {}
+    // Every coordinate and length is multiplied by `scale`: a drawing laid out
+    // on a 128-pixel grid comes out sharp at any size.
+    Painter(Image& target, float scale) : image_(target), scale_(scale) {}
 
     // Erase cuts shapes out of what is already there (alpha scaled down).
     void set_mode(Mode mode) { mode_ = mode; }
@@ -43,6 +46,7 @@ private:
     void apply(int x, int y, Rgba8 c, float coverage);
 
     Image& image_;
+    float scale_ = 1;
     Mode mode_ = Mode::paint;
 };
 

@@ -224,9 +224,14 @@ void draw_icon(Painter& p, Icon icon) {
         case Icon::steer_left: arrow(p, true); break;
         case Icon::steer_right: arrow(p, false); break;
         case Icon::horn:
-            p.polygon({{14, 52}, {40, 52}, {80, 22}, {80, 106}, {40, 76}, {14, 76}}, w, 2);
-            p.arc(80, 64, 24, 7, -40, 40, w);
-            p.arc(80, 64, 40, 7, -40, 40, w);
+            // A bulb horn: rubber bulb, a short neck, a trumpet flaring to its bell.
+            p.circle(26, 64, 17, w);
+            p.rounded_rect(38, 58, 16, 12, 3, w);
+            p.polygon({{50, 58}, {96, 30}, {96, 98}, {50, 70}}, w, 2);
+            p.rounded_rect(92, 22, 14, 84, 7, w);
+            p.line(114, 40, 122, 32, 6, w);
+            p.line(116, 64, 126, 64, 6, w);
+            p.line(114, 88, 122, 96, 6, w);
             break;
         case Icon::camera:
             p.rounded_rect(12, 36, 104, 72, 12, w);
@@ -286,10 +291,21 @@ void draw_icon(Painter& p, Icon icon) {
 
 }  // namespace
 
-Image icon_image(Icon icon) {
-    Image img(kIconSize, kIconSize);
-    Painter p(img);
+Image icon_image(Icon icon, int size) {
+    size = std::clamp(size, 8, 2048);
+    Image img(size, size);
+    Painter p(img, static_cast<float>(size) / kIconSize);
     draw_icon(p, icon);
+    return img;
+}
+
+Image panel_sprite(int width, int height) {
+    width = std::clamp(width, 4, 2048);
+    height = std::clamp(height, 4, 2048);
+    Image img(width, height);
+    Painter p(img);
+    const float radius = 0.155f * static_cast<float>(std::min(width, height));
+    p.rounded_rect(0, 0, static_cast<float>(width), static_cast<float>(height), radius, white());
     return img;
 }
 
@@ -364,18 +380,13 @@ const std::vector<Entry>& entries() {
             {"life_box", life_box_sprite},
             {"GamePlay/life box", life_box_sprite},  // the life box picture, by its resource name
             {"particle", particle_sprite},
+            {"panel", [] { return panel_sprite(128, 128); }},
         };
-        const std::pair<std::string_view, Icon> icons[] = {
-            {"icon_accelerator", Icon::accelerator}, {"icon_brake", Icon::brake},
-            {"icon_reverse", Icon::brake},           {"icon_handbrake", Icon::handbrake},
-            {"icon_steer_left", Icon::steer_left},   {"icon_steer_right", Icon::steer_right},
-            {"icon_horn", Icon::horn},               {"icon_camera", Icon::camera},
-            {"icon_pause", Icon::pause},             {"icon_play", Icon::play},
-            {"icon_home", Icon::home},               {"icon_restart", Icon::restart},
-            {"icon_next", Icon::next},               {"icon_lock", Icon::lock},
-            {"icon_back", Icon::back},               {"icon_star", Icon::star},
-        };
-        for (const auto& [name, icon] : icons) t.push_back({name, [icon = icon] { return icon_image(icon); }});
+        for (std::string_view name : {"icon_accelerator", "icon_brake", "icon_reverse", "icon_handbrake",
+                                       "icon_steer_left", "icon_steer_right", "icon_horn", "icon_camera", "icon_pause",
+                                       "icon_play", "icon_home", "icon_restart", "icon_next", "icon_lock", "icon_back",
+                                       "icon_star"})
+            t.push_back({name, [name] { return generate_texture(name, kIconSize, kIconSize).value(); }});
         static const char* const house[kHouseAdverts][2] = {
             {"house_ad_0", "house_banner_0"}, {"house_ad_1", "house_banner_1"}, {"house_ad_2", "house_banner_2"}};
         for (int i = 0; i < kHouseAdverts; ++i) {
@@ -393,6 +404,30 @@ std::optional<Image> generate_texture(std::string_view name) {
     for (const Entry& e : entries())
         if (e.name == name) return e.make();
     return std::nullopt;
+}
+
+namespace {
+std::optional<Icon> icon_named(std::string_view name) {
+    static const std::pair<std::string_view, Icon> icons[] = {
+        {"icon_accelerator", Icon::accelerator}, {"icon_brake", Icon::brake},     {"icon_reverse", Icon::brake},
+        {"icon_handbrake", Icon::handbrake},     {"icon_steer_left", Icon::steer_left},
+        {"icon_steer_right", Icon::steer_right}, {"icon_horn", Icon::horn},       {"icon_camera", Icon::camera},
+        {"icon_pause", Icon::pause},             {"icon_play", Icon::play},       {"icon_home", Icon::home},
+        {"icon_restart", Icon::restart},         {"icon_next", Icon::next},       {"icon_lock", Icon::lock},
+        {"icon_back", Icon::back},               {"icon_star", Icon::star},
+    };
+    for (const auto& [n, icon] : icons)
+        if (n == name) return icon;
+    return std::nullopt;
+}
+}  // namespace
+
+bool drawn_at_any_size(std::string_view name) { return name == "panel" || icon_named(name).has_value(); }
+
+std::optional<Image> generate_texture(std::string_view name, int width, int height) {
+    if (name == "panel") return panel_sprite(width, height);
+    if (std::optional<Icon> icon = icon_named(name)) return icon_image(*icon, std::min(width, height));
+    return generate_texture(name);
 }
 
 const std::vector<std::string_view>& texture_names() {

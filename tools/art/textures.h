@@ -21,12 +21,15 @@ Image wood_texture();
 Image metal_texture();  // brushed bare metal
 Image paint_texture();  // near-white painted panel, tinted by the material colour
 
-// HUD pictograms, 128x128, white strokes on transparent.
+// HUD pictograms, white strokes on transparent, laid out on a 128-pixel grid and
+// drawn at `size` pixels a side.
 enum class Icon {
     accelerator, brake, handbrake, steer_left, steer_right, horn, camera, pause,
     play, home, restart, next, lock, back, star
 };
-Image icon_image(Icon icon);
+Image icon_image(Icon icon, int size = 128);
+// A white rounded rectangle for HUD button pads, its corners a fixed share of the shorter side.
+Image panel_sprite(int width, int height);
 
 Image siren_sprite(bool lit);  // 256x128 light bar, red/blue when lit, grey when off
 Image life_box_sprite();       // 256x96 card with a heart and a bar
@@ -34,6 +37,10 @@ Image particle_sprite();       // 64x64 soft white dot
 
 // Lookup by name ("snow", "icon_pause", "siren-on", ...); nullopt if unknown.
 std::optional<Image> generate_texture(std::string_view name);
+// Pictures drawn from shapes ("icon_*", "panel") can be made at the size they are
+// shown, so they stay sharp at any screen size; the others come at their own size.
+bool drawn_at_any_size(std::string_view name);
+std::optional<Image> generate_texture(std::string_view name, int width, int height);
 const std::vector<std::string_view>& texture_names();
 
 }  // namespace art

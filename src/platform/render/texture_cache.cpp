@@ -1,5 +1,8 @@
 #include "platform/render/texture_cache.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -12,20 +15,24 @@ namespace {
 // the opposite edge into the border under bilinear filtering.
 bool is_sprite(std::string_view name) {
     return name.starts_with("icon_") || name.starts_with("siren") || name.starts_with("house_") ||
-           name == "life_box" || name == "GamePlay/life box" || name == "particle";
+           name == "life_box" || name == "GamePlay/life box" || name == "particle" || name == "panel";
 }
 
 art::Image solid(art::Rgba8 c) { return art::Image(4, 4, c); }
 }  // namespace
 
+std::unique_ptr<GpuTexture> TextureCache::upload(const art::Image& image, std::string_view name) const {
+    TextureOptions options;
+    options.repeat = !is_sprite(name);
+    auto tex = std::make_unique<GpuTexture>();
+    tex->upload(image, options);
+    return tex;
+}
+
 std::unique_ptr<GpuTexture> TextureCache::make(std::string_view name) {
     TextureOptions options;
     options.repeat = !is_sprite(name);
-    if (std::optional<art::Image> generated = art::generate_texture(name)) {
-        auto tex = std::make_unique<GpuTexture>();
-        tex->upload(*generated, options);
-        return tex;
-    }
+    if (std::optional<art::Image> generated = art::generate_texture(name)) return upload(*generated, name);
     std::filesystem::path path{std::string(name)};
     if (path.is_relative() && !folder_.empty()) path = std::filesystem::path(folder_) / path;
     std::error_code ec;
@@ -49,6 +56,26 @@ const GpuTexture& TextureCache::get(std::string_view name) {
     if (name.empty()) return white();
     auto it = by_name_.find(name);
     if (it == by_name_.end()) it = by_name_.emplace(std::string(name), make(name)).first;
+    return it->second ? *it->second : missing();
+}
+
+const GpuTexture& TextureCache::get(std::string_view name, float width, float height) {
+    if (!art::drawn_at_any_size(name)) return get(name);
+    static constexpr int kStep = 8, kLargest = 1024;  // pixels
+    auto bucket = [](float px) {
+        const int n = static_cast<int>(std::ceil(std::max(px, 1.0f) / kStep)) * kStep;
+        return std::min(n, kLargest);
+    };
+    const int w = bucket(width), h = bucket(height);
+    char buffer[96];  // the key without an allocation, as this runs for every icon every frame
+    const int n = std::snprintf(buffer, sizeof buffer, "%.*s@%dx%d", static_cast<int>(std::min<size_t>(name.size(), 64)),
+                                name.data(), w, h);
+    const std::string_view key(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
+    auto it = by_name_.find(key);
+    if (it == by_name_.end()) {
+        std::optional<art::Image> drawn = art::generate_texture(name, w, h);
+        it = by_name_.emplace(std::string(key), drawn ? upload(*drawn, name) : nullptr).first;
+    }
     return it->second ? *it->second : missing();
 }
 

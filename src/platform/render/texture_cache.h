@@ -23,6 +23,10 @@ public:
     void set_search_folder(std::string folder) { folder_ = std::move(folder); }
 
     const GpuTexture& get(std::string_view name);
+    // A picture drawn from shapes (icons, pads) made for `width` x `height`
+    // screen pixels, rounded up a little so small size changes share one; any
+    // other name as get(name).
+    const GpuTexture& get(std::string_view name, float width, float height);
     // Keyed by address: the image must outlive its use. Call refresh() after
     // changing its pixels, forget() before freeing it.
     const GpuTexture& get(const art::Image* image);
@@ -36,6 +40,7 @@ public:
 
 private:
     std::unique_ptr<GpuTexture> make(std::string_view name);
+    std::unique_ptr<GpuTexture> upload(const art::Image& image, std::string_view name) const;
 
     std::string folder_;
     std::map<std::string, std::unique_ptr<GpuTexture>, std::less<>> by_name_;

@@ -42,7 +42,10 @@ void UiDrawList::add_texture(const Rect& r, const GpuTexture& texture, const Col
 void UiDrawList::image(const Rect& r, std::string_view texture, const Color& tint, bool preserve_aspect) {
     if (!graphics_ || tint.a <= 0) return;
     if (texture.empty()) return solid(r, tint);
-    add_texture(r, graphics_->renderer().textures().get(texture), tint, preserve_aspect);
+    // Drawn for the pixels it covers: a square picture fitted inside fills the shorter side.
+    const float side = std::min(r.w, r.h);
+    const float w = preserve_aspect ? side : r.w, h = preserve_aspect ? side : r.h;
+    add_texture(r, graphics_->renderer().textures().get(texture, w, h), tint, preserve_aspect);
 }
 
 void UiDrawList::image(const Rect& r, const art::Image* picture, const Color& tint, bool preserve_aspect) {

@@ -194,3 +194,59 @@ TEST(Textures, HouseAdvertsAreOpaqueFullPicturesOfThreeDifferentGames) {
         for (size_t b = a + 1; b < seen.size(); ++b) EXPECT_NE(seen[a], seen[b]) << a << " " << b;
     EXPECT_EQ(make("GamePlay/life box").rgba, make("life_box").rgba);  // the life box by its resource name
 }
+
+// Shape-drawn pictures come at the size they are shown: edges stay one pixel
+// soft at any size (an enlarged copy would smear them over several pixels),
+// and the shape is the same one at every size.
+TEST(Textures, ShapeDrawnPicturesAreSharpAtTheSizeAsked) {
+    auto soft = [](const Image& img, int x, int y) {
+        const int a = img.get(x, y).a;
+        return a > 8 && a < 247;
+    };
+    // Soft pixels with soft neighbours on all four sides: a smeared edge.
+    auto smeared_share = [&](const Image& img) {
+        int all = 0, smeared = 0;
+        for (int y = 1; y + 1 < img.height; ++y)
+            for (int x = 1; x + 1 < img.width; ++x) {
+                if (!soft(img, x, y)) continue;
+                ++all;
+                smeared += soft(img, x - 1, y) && soft(img, x + 1, y) && soft(img, x, y - 1) && soft(img, x, y + 1);
+            }
+        return all ? static_cast<double>(smeared) / all : 0.0;
+    };
+    for (std::string_view n : art::texture_names()) {
+        if (!is_icon(n) && n != "panel") continue;
+        ASSERT_TRUE(art::drawn_at_any_size(n)) << n;
+        const Image small = *art::generate_texture(n, 128, 128);
+        const Image large = *art::generate_texture(n, 384, 384);
+        ASSERT_EQ(large.width, 384) << n;
+        ASSERT_EQ(large.height, 384) << n;
+        EXPECT_LT(smeared_share(large), 0.05) << n;
+        double diff = 0;  // the large one shrunk 3:1 matches the small one
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                int sum = 0;
+                for (int k = 0; k < 9; ++k) sum += large.get(3 * x + k % 3, 3 * y + k / 3).a;
+                diff += std::abs(sum / 9.0 - small.get(x, y).a);
+            }
+        EXPECT_LT(diff / (128 * 128), 6.0) << n;
+    }
+    EXPECT_FALSE(art::drawn_at_any_size("snow"));
+    EXPECT_EQ(art::generate_texture("snow", 64, 64)->width, 256);  // surfaces keep their own size
+}
+
+TEST(Textures, PanelFitsItsPadWithRoundCorners) {
+    for (auto [w, h] : {std::pair{174, 174}, std::pair{174, 270}, std::pair{480, 90}}) {
+        const Image img = *art::generate_texture("panel", w, h);
+        ASSERT_EQ(img.width, w);
+        ASSERT_EQ(img.height, h);
+        EXPECT_EQ(img.get(0, 0).a, 0);
+        EXPECT_EQ(img.get(w - 1, h - 1).a, 0);
+        EXPECT_EQ(img.get(w / 2, h / 2).a, 255);
+        EXPECT_EQ(img.get(w / 2, 0).a, 255);  // straight edges reach the border
+        EXPECT_EQ(img.get(0, h / 2).a, 255);
+        const int r = static_cast<int>(0.155f * std::min(w, h));
+        EXPECT_EQ(img.get(r, r).a, 255);  // the corner's round is a share of the short side
+        EXPECT_EQ(img.get(r / 5, r / 5).a, 0);
+    }
+}
