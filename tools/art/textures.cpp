@@ -354,6 +354,21 @@ Image particle_sprite() {
     return img;
 }
 
+Image shadow_sprite() {
+    // Darkest under the middle, fading out well before the edge, so a stretched
+    // quad sits under a vehicle of any length.
+    Image img(128, 128);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const float dx = (x + 0.5f - 64) / 64, dy = (y + 0.5f - 64) / 64;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float t = std::clamp((1.0f - d) / 0.45f, 0.0f, 1.0f);
+            img.set(x, y, rgba_from_floats(0, 0, 0, t * t * (3 - 2 * t)));
+        }
+    }
+    return img;
+}
+
 // ---- lookup ----------------------------------------------------------------
 
 namespace {
@@ -381,6 +396,7 @@ const std::vector<Entry>& entries() {
             {"GamePlay/life box", life_box_sprite},  // the life box picture, by its resource name
             {"particle", particle_sprite},
             {"panel", [] { return panel_sprite(128, 128); }},
+            {"shadow", shadow_sprite},
         };
         for (std::string_view name : {"icon_accelerator", "icon_brake", "icon_reverse", "icon_handbrake",
                                        "icon_steer_left", "icon_steer_right", "icon_horn", "icon_camera", "icon_pause",

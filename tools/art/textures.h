@@ -34,6 +34,7 @@ Image panel_sprite(int width, int height);
 Image siren_sprite(bool lit);  // 256x128 light bar, red/blue when lit, grey when off
 Image life_box_sprite();       // 256x96 card with a heart and a bar
 Image particle_sprite();       // 64x64 soft white dot
+Image shadow_sprite();         // 128x128 soft black blob, for the shadow under a vehicle
 
 // Lookup by name ("snow", "icon_pause", "siren-on", ...); nullopt if unknown.
 std::optional<Image> generate_texture(std::string_view name);

@@ -15,7 +15,8 @@ namespace {
 // the opposite edge into the border under bilinear filtering.
 bool is_sprite(std::string_view name) {
     return name.starts_with("icon_") || name.starts_with("siren") || name.starts_with("house_") ||
-           name == "life_box" || name == "GamePlay/life box" || name == "particle" || name == "panel";
+           name == "life_box" || name == "GamePlay/life box" || name == "particle" || name == "panel" ||
+           name == "shadow";
 }
 
 art::Image solid(art::Rgba8 c) { return art::Image(4, 4, c); }
