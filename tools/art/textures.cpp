@@ -299,13 +299,12 @@ Image icon_image(Icon icon, int size) {
     return img;
 }
 
-Image panel_sprite(int width, int height) {
-    width = std::clamp(width, 4, 2048);
-    height = std::clamp(height, 4, 2048);
+Image rounded_panel(int width, int height, float radius) {
+    width = std::clamp(width, 1, 2048);
+    height = std::clamp(height, 1, 2048);
     Image img(width, height);
     Painter p(img);
-    const float radius = 0.155f * static_cast<float>(std::min(width, height));
-    p.rounded_rect(0, 0, static_cast<float>(width), static_cast<float>(height), radius, white());
+    p.rounded_rect(0, 0, static_cast<float>(width), static_cast<float>(height), std::max(radius, 0.0f), white());
     return img;
 }
 
@@ -395,7 +394,6 @@ const std::vector<Entry>& entries() {
             {"life_box", life_box_sprite},
             {"GamePlay/life box", life_box_sprite},  // the life box picture, by its resource name
             {"particle", particle_sprite},
-            {"panel", [] { return panel_sprite(128, 128); }},
             {"shadow", shadow_sprite},
         };
         for (std::string_view name : {"icon_accelerator", "icon_brake", "icon_reverse", "icon_handbrake",
@@ -438,10 +436,9 @@ std::optional<Icon> icon_named(std::string_view name) {
 }
 }  // namespace
 
-bool drawn_at_any_size(std::string_view name) { return name == "panel" || icon_named(name).has_value(); }
+bool drawn_at_any_size(std::string_view name) { return icon_named(name).has_value(); }
 
 std::optional<Image> generate_texture(std::string_view name, int width, int height) {
-    if (name == "panel") return panel_sprite(width, height);
     if (std::optional<Icon> icon = icon_named(name)) return icon_image(*icon, std::min(width, height));
     return generate_texture(name);
 }

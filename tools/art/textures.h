@@ -28,8 +28,9 @@ enum class Icon {
     play, home, restart, next, lock, back, star
 };
 Image icon_image(Icon icon, int size = 128);
-// A white rounded rectangle for HUD button pads, its corners a fixed share of the shorter side.
-Image panel_sprite(int width, int height);
+// A white rounded rectangle of `width` x `height` pixels with corners of `radius` pixels,
+// made at the size a panel or button is shown.
+Image rounded_panel(int width, int height, float radius);
 
 Image siren_sprite(bool lit);  // 256x128 light bar, red/blue when lit, grey when off
 Image life_box_sprite();       // 256x96 card with a heart and a bar
@@ -38,7 +39,7 @@ Image shadow_sprite();         // 128x128 soft black blob, for the shadow under 
 
 // Lookup by name ("snow", "icon_pause", "siren-on", ...); nullopt if unknown.
 std::optional<Image> generate_texture(std::string_view name);
-// Pictures drawn from shapes ("icon_*", "panel") can be made at the size they are
+// Pictures drawn from shapes (the "icon_*" ones) can be made at the size they are
 // shown, so they stay sharp at any screen size; the others come at their own size.
 bool drawn_at_any_size(std::string_view name);
 std::optional<Image> generate_texture(std::string_view name, int width, int height);

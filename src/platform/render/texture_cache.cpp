@@ -15,8 +15,8 @@ namespace {
 // the opposite edge into the border under bilinear filtering.
 bool is_sprite(std::string_view name) {
     return name.starts_with("icon_") || name.starts_with("siren") || name.starts_with("house_") ||
-           name == "life_box" || name == "GamePlay/life box" || name == "particle" || name == "panel" ||
-           name == "shadow";
+           name == "life_box" || name == "GamePlay/life box" || name == "particle" || name == "shadow" ||
+           name == "rounded";
 }
 
 art::Image solid(art::Rgba8 c) { return art::Image(4, 4, c); }
@@ -60,23 +60,44 @@ const GpuTexture& TextureCache::get(std::string_view name) {
     return it->second ? *it->second : missing();
 }
 
+namespace {
+constexpr int kStep = 8, kLargest = 1024;  // pixels: sizes round up to a step, so small changes share a picture
+int bucket(float px) { return std::min(static_cast<int>(std::ceil(std::max(px, 1.0f) / kStep)) * kStep, kLargest); }
+}  // namespace
+
 const GpuTexture& TextureCache::get(std::string_view name, float width, float height) {
     if (!art::drawn_at_any_size(name)) return get(name);
-    static constexpr int kStep = 8, kLargest = 1024;  // pixels
-    auto bucket = [](float px) {
-        const int n = static_cast<int>(std::ceil(std::max(px, 1.0f) / kStep)) * kStep;
-        return std::min(n, kLargest);
-    };
     const int w = bucket(width), h = bucket(height);
     char buffer[96];  // the key without an allocation, as this runs for every icon every frame
     const int n = std::snprintf(buffer, sizeof buffer, "%.*s@%dx%d", static_cast<int>(std::min<size_t>(name.size(), 64)),
                                 name.data(), w, h);
     const std::string_view key(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
+    if (const GpuTexture* made = find_sized(key)) return *made;
+    return keep_sized(key, name, art::generate_texture(name, w, h));
+}
+
+const GpuTexture& TextureCache::rounded(float width, float height, float radius) {
+    // Exact pixels: a rounded panel is stretched over its rectangle, so a rounded-up
+    // size would bend its corners.
+    const int w = std::clamp(static_cast<int>(std::lround(width)), 1, kLargest);
+    const int h = std::clamp(static_cast<int>(std::lround(height)), 1, kLargest);
+    const int r = std::clamp(static_cast<int>(std::lround(radius)), 0, std::min(w, h) / 2);
+    char buffer[48];
+    const int n = std::snprintf(buffer, sizeof buffer, "rounded@%dx%d/%d", w, h, r);
+    const std::string_view key(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
+    if (const GpuTexture* made = find_sized(key)) return *made;
+    return keep_sized(key, "rounded", art::rounded_panel(w, h, static_cast<float>(r)));
+}
+
+const GpuTexture* TextureCache::find_sized(std::string_view key) {
     auto it = by_name_.find(key);
-    if (it == by_name_.end()) {
-        std::optional<art::Image> drawn = art::generate_texture(name, w, h);
-        it = by_name_.emplace(std::string(key), drawn ? upload(*drawn, name) : nullptr).first;
-    }
+    if (it == by_name_.end()) return nullptr;
+    return it->second ? it->second.get() : &missing();
+}
+
+const GpuTexture& TextureCache::keep_sized(std::string_view key, std::string_view name,
+                                           const std::optional<art::Image>& drawn) {
+    auto it = by_name_.emplace(std::string(key), drawn ? upload(*drawn, name) : nullptr).first;
     return it->second ? *it->second : missing();
 }
 

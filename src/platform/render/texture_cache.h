@@ -3,6 +3,7 @@
 // art generators first, then from image files under the search folder. A name
 // that gives nothing is reported once and drawn magenta.
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     // screen pixels, rounded up a little so small size changes share one; any
     // other name as get(name).
     const GpuTexture& get(std::string_view name, float width, float height);
+    // A white rounded rectangle made for `width` x `height` screen pixels with
+    // corners of `radius` pixels.
+    const GpuTexture& rounded(float width, float height, float radius);
     // Keyed by address: the image must outlive its use. Call refresh() after
     // changing its pixels, forget() before freeing it.
     const GpuTexture& get(const art::Image* image);
@@ -41,6 +45,8 @@ public:
 private:
     std::unique_ptr<GpuTexture> make(std::string_view name);
     std::unique_ptr<GpuTexture> upload(const art::Image& image, std::string_view name) const;
+    const GpuTexture* find_sized(std::string_view key);
+    const GpuTexture& keep_sized(std::string_view key, std::string_view name, const std::optional<art::Image>& drawn);
 
     std::string folder_;
     std::map<std::string, std::unique_ptr<GpuTexture>, std::less<>> by_name_;

@@ -48,6 +48,12 @@ void UiDrawList::image(const Rect& r, std::string_view texture, const Color& tin
     add_texture(r, graphics_->renderer().textures().get(texture, w, h), tint, preserve_aspect);
 }
 
+void UiDrawList::rounded(const Rect& r, float radius, const Color& tint) {
+    if (!graphics_ || tint.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    if (radius < 0.5f) return solid(r, tint);
+    add_texture(r, graphics_->renderer().textures().rounded(r.w, r.h, radius), tint, false);
+}
+
 void UiDrawList::image(const Rect& r, const art::Image* picture, const Color& tint, bool preserve_aspect) {
     if (!graphics_ || tint.a <= 0) return;
     if (!picture) return solid(r, tint);

@@ -27,6 +27,8 @@ public:
     // `preserve_aspect` fits the whole picture inside `r`, centred.
     void image(const Rect& r, std::string_view texture, const Color& tint, bool preserve_aspect = false);
     void image(const Rect& r, const art::Image* picture, const Color& tint, bool preserve_aspect = false);
+    // A solid fill with round corners of `radius` screen pixels.
+    void rounded(const Rect& r, float radius, const Color& tint);
     void text(const Rect& box, std::string_view text, const TextStyle& style, bool bold, const Color& c);
     // Sends everything to `batch` (between its begin and end) and empties the list.
     void flush(UiBatch& batch);

@@ -12,6 +12,7 @@ class UiImage : public UiGraphic {
 public:
     std::string texture;          // generated name or image file; empty draws `color` solid
     bool preserve_aspect = false;  // fit the whole picture inside, centred, instead of stretching
+    float corner_radius = 0;       // design pixels, 0..; a solid colour with round corners, made at its shown size
 
     void describe(Fields& f) override;
     void draw(UiDrawList& list, const Rect& gui_rect, Vec2 scale) override;

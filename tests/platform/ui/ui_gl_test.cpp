@@ -120,6 +120,26 @@ TEST_F(UiGl, ButtonLabelShowsOnItsBackground) {
     EXPECT_LT(luminance(img.get(2, size_.y - 3)), 0.15f);
 }
 
+TEST_F(UiGl, RoundCornersAreDrawnAtTheButtonsSize) {
+    std::string scene = kButtonScene;
+    const std::string plain = R"({"class": "UiImage", "color": [0.1, 0.2, 0.7]})";
+    scene.replace(scene.find(plain), plain.size(), R"({"class": "UiImage", "color": [0.1, 0.2, 0.7], "corner_radius": 40})");
+    ASSERT_TRUE(w.load(scene));
+    draw_frame();
+    const art::Image img = capture_framebuffer(size_);
+    const Rect r = w.object("Menu/Ok").get_component<UiRect>()->gui_rect();
+    ASSERT_GT(r.w, 100);
+    const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+    // Cut away at the corner: the cleared frame shows there.
+    EXPECT_NEAR(luminance(img.get(x0 + 1, y0 + 1)), luminance(img.get(2, size_.y - 3)), 0.02f);
+    const art::Rgba8 edge = img.get(x0 + static_cast<int>(r.w / 2), y0 + 2);  // the straight top edge
+    EXPECT_NEAR(edge.b, 0.7f * 255, 4);
+    // Its picture is made for the pixels it covers, not stretched from a small one.
+    const GpuTexture& picture = Graphics::current()->renderer().textures().rounded(r.w, r.h, 40 * r.w / 300);
+    EXPECT_EQ(picture.width(), static_cast<int>(std::lround(r.w)));
+    EXPECT_EQ(picture.height(), static_cast<int>(std::lround(r.h)));
+}
+
 TEST_F(UiGl, PressedButtonDarkensItsImage) {
     ASSERT_TRUE(w.load(kButtonScene));
     draw_frame();

@@ -215,7 +215,7 @@ TEST(Textures, ShapeDrawnPicturesAreSharpAtTheSizeAsked) {
         return all ? static_cast<double>(smeared) / all : 0.0;
     };
     for (std::string_view n : art::texture_names()) {
-        if (!is_icon(n) && n != "panel") continue;
+        if (!is_icon(n)) continue;
         ASSERT_TRUE(art::drawn_at_any_size(n)) << n;
         const Image small = *art::generate_texture(n, 128, 128);
         const Image large = *art::generate_texture(n, 384, 384);
@@ -235,18 +235,23 @@ TEST(Textures, ShapeDrawnPicturesAreSharpAtTheSizeAsked) {
     EXPECT_EQ(art::generate_texture("snow", 64, 64)->width, 256);  // surfaces keep their own size
 }
 
-TEST(Textures, PanelFitsItsPadWithRoundCorners) {
-    for (auto [w, h] : {std::pair{174, 174}, std::pair{174, 270}, std::pair{480, 90}}) {
-        const Image img = *art::generate_texture("panel", w, h);
-        ASSERT_EQ(img.width, w);
-        ASSERT_EQ(img.height, h);
+TEST(Textures, RoundedPanelIsMadeAtItsSizeWithItsCorners) {
+    struct Case {
+        int w, h;
+        float radius;
+    };
+    for (const Case& c : {Case{174, 174, 27}, Case{174, 270, 27}, Case{480, 90, 9}, Case{40, 20, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " r" << c.radius);
+        const Image img = art::rounded_panel(c.w, c.h, c.radius);
+        ASSERT_EQ(img.width, c.w);
+        ASSERT_EQ(img.height, c.h);
         EXPECT_EQ(img.get(0, 0).a, 0);
-        EXPECT_EQ(img.get(w - 1, h - 1).a, 0);
-        EXPECT_EQ(img.get(w / 2, h / 2).a, 255);
-        EXPECT_EQ(img.get(w / 2, 0).a, 255);  // straight edges reach the border
-        EXPECT_EQ(img.get(0, h / 2).a, 255);
-        const int r = static_cast<int>(0.155f * std::min(w, h));
-        EXPECT_EQ(img.get(r, r).a, 255);  // the corner's round is a share of the short side
+        EXPECT_EQ(img.get(c.w - 1, c.h - 1).a, 0);
+        EXPECT_EQ(img.get(c.w / 2, c.h / 2).a, 255);
+        EXPECT_GE(img.get(c.w / 2, 0).a, 250);  // the sides reach the border
+        EXPECT_GE(img.get(0, c.h / 2).a, 250);
+        const int r = static_cast<int>(std::min({c.radius, c.w / 2.0f, c.h / 2.0f}));  // never more than half a side
+        EXPECT_EQ(img.get(r, r).a, 255);
         EXPECT_EQ(img.get(r / 5, r / 5).a, 0);
     }
 }
