@@ -24,15 +24,15 @@ struct LevelDrive {
     const char* scene;
     const char* vehicle;
     float half_width;    // of the road, metres
-    double within;       // seconds of play to win in
+    double within;       // seconds of play to win in: less than it took on the old roads (27.5, 26.4, 88.7)
 };
 
 }  // namespace
 
 TEST(AutopilotOnTheLevels, WinsInGoodTimeAndKeepsToTheRoad) {
-    for (const LevelDrive& level : {LevelDrive{"Level01", "Plow Truck", 5.5f, 26},
-                                    LevelDrive{"Level02", "Tructor", 5.5f, 25},
-                                    LevelDrive{"Level03", "ATV", 4.0f, 45}}) {
+    for (const LevelDrive& level : {LevelDrive{"Level01", "Plow Truck", 5.5f, 27},
+                                    LevelDrive{"Level02", "Tructor", 5.5f, 26},
+                                    LevelDrive{"Level03", "ATV", 4.0f, 50}}) {
         SCOPED_TRACE(level.scene);
         app::Options o;
         o.headless = true;

@@ -35,15 +35,15 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
     # The parking zone a short drive from the start, the plow zone right after it
     # and on down the straight: 220 m of road, ten times what step 10 needs.
     park = by["Parking Zone"]
-    park["position"] = [2.5, 1.5, 16]
+    park["position"] = [2.5, 1.5, 13]
     zone = by["Plow Zone"]
-    zone["position"] = [0, 1.5, 130]
+    zone["position"] = [0, 1.5, 127]
     for c in zone["components"]:
         if c["class"] == "BoxCollider":
             c["size"] = [W + 1, 3, 220]
     by["Autopilot Route"]["children"] = [
         {"name": "P%d" % (i + 1), "position": [x, 0, z]}
-        for i, (x, z) in enumerate([(2.5, 16), (2.5, 60), (2.5, 110), (2.5, 160), (2.5, 210), (2.5, 260),
+        for i, (x, z) in enumerate([(2.5, 13), (2.5, 60), (2.5, 110), (2.5, 160), (2.5, 210), (2.5, 260),
                                     (1.5, 285), (-6.5, 310), (-16, 335), (-26, 360), (-36, 385)])]
     car = by[vehicle]
     kids = car["overrides"][""]["children"]
