@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and plays the installed game from
 # another folder, as a player who installed it would.
 #   -DBUILD=<build dir> -DWORK=<scratch dir> [-DXVFB=<xvfb-run>]
+#   [-DEMULATOR=<program that runs a cross-built game>]
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
@@ -29,7 +30,7 @@ set(home ${WORK}/home)
 file(MAKE_DIRECTORY ${home} ${WORK}/elsewhere)
 set(env ${CMAKE_COMMAND} -E env --unset=SNOWPLOW_CONTENT --unset=XDG_DATA_HOME --unset=XDG_STATE_HOME
         --unset=XDG_CACHE_HOME HOME=${home})
-execute_process(COMMAND ${env} ${prefix}/bin/snowplow --headless --autoplay --scene Level01
+execute_process(COMMAND ${env} ${EMULATOR} ${prefix}/bin/snowplow --headless --autoplay --scene Level01
                 WORKING_DIRECTORY ${WORK}/elsewhere RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed game did not win Level01 (exit ${rc}):\n${out}\n${err}")
@@ -44,7 +45,7 @@ if(NOT log_text MATCHES "from ${prefix}/share/snowplow/content/snow")
 endif()
 
 if(XVFB)
-  execute_process(COMMAND ${XVFB} -a -s "-screen 0 1280x720x24" ${env} ${prefix}/bin/snowplow
+  execute_process(COMMAND ${XVFB} -a -s "-screen 0 1280x720x24" ${env} ${EMULATOR} ${prefix}/bin/snowplow
                           --scene MainMenu --screenshot ${WORK}/menu.png --at 1
                   WORKING_DIRECTORY ${WORK}/elsewhere RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/menu.png)

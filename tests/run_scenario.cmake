@@ -4,6 +4,7 @@
 # Header lines among the first five: "# game: NAME" picks the game,
 # "# content: DIR" a content folder relative to the tests folder, "# args: ..."
 # more flags for the game (such as --ads off or --platform android).
+# EMULATOR, when cross-built, is the program that runs SNOWPLOW (qemu).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/data)
 if(IS_DIRECTORY ${SCENARIO})
@@ -32,7 +33,7 @@ foreach(step ${steps})
     endif()
   endforeach()
   execute_process(
-    COMMAND ${SNOWPLOW} --headless --game ${game} ${content_args} ${extra_args} --data-dir ${WORK}/data
+    COMMAND ${EMULATOR} ${SNOWPLOW} --headless --game ${game} ${content_args} ${extra_args} --data-dir ${WORK}/data
             --scenario ${step} --trace ${WORK}/trace-${n}.jsonl
     RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
