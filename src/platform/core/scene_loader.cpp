@@ -311,6 +311,27 @@ bool SceneLoader::build(const JsonValue& doc, const std::string& file, int scene
     world_.begin_loading_batch();
     for (const JsonValue& spec : objects->items)
         if (GameObject* o = build_object(spec, file, nullptr, nullptr, 0)) scene_roots_.push_back(o);
+    if (!finish(scene_handle)) return false;
+    roots = scene_roots_;
+    created = created_;
+    return true;
+}
+
+GameObject* SceneLoader::build_prefab(const JsonValue& prefab, const std::string& file, int scene_handle,
+                                      std::vector<GameObject*>& created) {
+    errors_.clear();
+    pending_.clear();
+    created_.clear();
+    scene_roots_.clear();
+    world_.begin_loading_batch();
+    GameObject* o = build_object(prefab, file, nullptr, nullptr, 0);
+    if (o) scene_roots_.push_back(o);
+    if (!finish(scene_handle) || !o) return nullptr;
+    created = created_;
+    return o;
+}
+
+bool SceneLoader::finish(int scene_handle) {
     for (GameObject* r : scene_roots_) {
         std::vector<GameObject*> stack{r};
         while (!stack.empty()) {
@@ -332,8 +353,6 @@ bool SceneLoader::build(const JsonValue& doc, const std::string& file, int scene
         world_.loading_batch_ = false;
         return false;
     }
-    roots = scene_roots_;
-    created = created_;
     return true;
 }
 

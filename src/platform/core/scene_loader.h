@@ -33,6 +33,12 @@ public:
     bool build(const JsonValue& doc, const std::string& file, int scene_handle,
                std::vector<GameObject*>& roots, std::vector<GameObject*>& created);
 
+    // Creates one root object from a prefab document (an object spec), marked
+    // with `scene_handle`; its components have not woken yet. Null on any
+    // error, with nothing kept.
+    GameObject* build_prefab(const JsonValue& prefab, const std::string& file, int scene_handle,
+                             std::vector<GameObject*>& created);
+
     const std::vector<SceneError>& errors() const { return errors_; }
 
 private:
@@ -50,6 +56,7 @@ private:
                         GameObject* scope_root);
     void apply_overrides(GameObject& root, const JsonValue& overrides, const std::string& file,
                          GameObject* scope_root, int depth);
+    bool finish(int scene_handle);  // marks, fills, and drops everything on error
     void fill(Pending& p);
     void error(const std::string& file, const JsonValue* at, const std::string& object,
                const std::string& field, const std::string& message);

@@ -87,11 +87,37 @@ bool SceneManager::build_and_switch(const JsonValue& doc, const std::string& fil
     // Set before the new objects wake, so they can tell which scene they came with.
     active_name_ = name;
     active_index_ = build_index;
+    active_handle_ = handle;
     world_.end_loading_batch(created);
     world_.emit("scene_load", name);
     world_.scene_loaded(build_index);
     for (auto& l : listeners_) l(build_index, name);
     return true;
+}
+
+GameObject* SceneManager::instantiate(std::string_view prefab) {
+    if (!content_) {
+        Log::error("cannot create prefab '" + std::string(prefab) + "': no content folder");
+        return nullptr;
+    }
+    const std::filesystem::path file = content_->prefab_path(prefab);
+    std::string why;
+    const JsonValue* doc = content_->document(file, why);
+    if (!doc) {
+        Log::error("cannot create prefab '" + std::string(prefab) + "': " + why);
+        return nullptr;
+    }
+    SceneLoader loader(world_, content_.get());
+    std::vector<GameObject*> created;
+    GameObject* root = loader.build_prefab(*doc, file.string(), active_handle_, created);
+    if (!root) {
+        Log::error("prefab '" + std::string(prefab) + "' not created, " + std::to_string(loader.errors().size()) +
+                   " error(s):");
+        for (const SceneError& e : loader.errors()) Log::error("  " + e.text());
+        return nullptr;
+    }
+    world_.end_loading_batch(created);
+    return root;
 }
 
 std::vector<SceneError> SceneManager::check(std::string_view name) {

@@ -32,6 +32,10 @@ public:
     // Loads scene data given as text at once (tests and tools).
     bool load_text(std::string_view json, const std::string& label, const std::string& name = "Test",
                    int build_index = -1);
+    // A new root object built from the prefab of that name, at the pose the
+    // prefab stores, belonging to the active scene (it goes with it). Null,
+    // with the errors logged, when the prefab cannot be built.
+    GameObject* instantiate(std::string_view prefab);
     // Every error of one scene file, without keeping anything (content checks).
     std::vector<SceneError> check(std::string_view name);
 
@@ -52,6 +56,7 @@ private:
     std::string active_name_;
     int active_index_ = -1;
     int next_handle_ = 1;
+    int active_handle_ = 0;  // of the scene loaded last
     std::vector<Listener> listeners_;
 };
 

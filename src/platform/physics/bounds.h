@@ -1,10 +1,11 @@
 #pragma once
-// An axis-aligned box in world space.
+// An axis-aligned box in world space around a collider (the render meshes
+// have their own Bounds, so this one has a name of its own).
 #include "platform/core/math.h"
 
 namespace engine {
 
-struct Bounds {
+struct ShapeBounds {
     Vec3 center{0, 0, 0};
     Vec3 extents{0, 0, 0};  // half the size on each axis, metres
 

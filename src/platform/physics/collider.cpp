@@ -55,9 +55,9 @@ RigidBody* Collider::attached_rigidbody() const {
 
 GameObject& Collider::root() const { return game_object().root(); }
 
-Bounds Collider::bounds() const {
+ShapeBounds Collider::bounds() const {
     if (physics_) physics_->refresh();
-    Bounds b;
+    ShapeBounds b;
     b.center = transform().position();
     if (!entry_ || !entry_->object) return b;
     btVector3 lo, hi;

@@ -36,7 +36,7 @@ public:
     GameObject& root() const;
     // World-space box around the shape; an empty box at the object when the
     // collider is not in the physics world.
-    Bounds bounds() const;
+    ShapeBounds bounds() const;
     // False while disabled, and for bad data (logged once).
     bool in_world() const { return entry_ != nullptr; }
 

@@ -202,3 +202,33 @@ TEST_F(SceneFiles, LoadsWaitForTheEndOfTheFrameAndSingletonsSurvive) {
     w.frames(1);
     EXPECT_EQ(w->scenes().active_name(), "First");
 }
+
+TEST_F(SceneFiles, PrefabsByNameJoinTheActiveSceneAtTheirStoredPose) {
+    write("prefabs/Car.json", R"({"name": "Car", "position": [3, 0, 7], "rotation": [0, 90, 0],
+      "components": [{"class": "Sample", "peer": {"object": "./Wheel", "component": "Sample"}}],
+      "children": [{"name": "Wheel", "components": [{"class": "Sample", "label": "wheel"}]}]})");
+    write("prefabs/Bad.json", R"({"name": "Bad", "components": [{"class": "Sample", "target": "Nowhere"}]})");
+    write("scenes/First.json", R"({"objects": [{"name": "Road"}]})");
+    write("scenes/Second.json", R"({"objects": [{"name": "Field"}]})");
+    open();
+    ASSERT_TRUE(w->scenes().load_now("First"));
+    GameObject* car = w->scenes().instantiate("Car");
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->parent(), nullptr);
+    EXPECT_EQ(car->scene_handle(), w.object("Road").scene_handle());
+    EXPECT_NEAR(glm::distance(car->transform().position(), Vec3(3, 0, 7)), 0, 1e-5);
+    auto* sample = car->get_component<Sample>();
+    ASSERT_TRUE(sample->awoken());
+    EXPECT_EQ(sample->peer->label, "wheel");
+    EXPECT_NE(w->scenes().instantiate("Car"), car);  // each call makes a new one
+
+    w.clear_log();
+    EXPECT_EQ(w->scenes().instantiate("Bad"), nullptr);
+    EXPECT_TRUE(w.logged("Nowhere"));
+    EXPECT_EQ(w->find_any("Bad"), nullptr);  // nothing half-made stays
+    EXPECT_EQ(w->scenes().instantiate("Missing"), nullptr);
+    EXPECT_TRUE(w.logged("cannot create prefab 'Missing'"));
+
+    ASSERT_TRUE(w->scenes().load_now("Second"));
+    EXPECT_EQ(w->find_any("Car"), nullptr);  // gone with its scene
+}

@@ -55,7 +55,7 @@ TEST(Colliders, BoundsFollowScaleAndCenter) {
     auto& box = o.add_component<BoxCollider>();
     box.set_center({0.5f, 0, 0});
     box.set_size({1, 2, 4});
-    const Bounds b = box.bounds();
+    const ShapeBounds b = box.bounds();
     EXPECT_NEAR(b.center.x, 2, 1e-4f);
     EXPECT_NEAR(b.size().x, 2, 1e-3f);
     EXPECT_NEAR(b.size().z, 4, 1e-3f);
