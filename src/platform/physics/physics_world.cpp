@@ -29,10 +29,15 @@ struct PhysicsWorld::Overlap {
 };
 
 namespace {
-// What a zone collider stands for: its body's object, else its own.
+// What a zone collider stands for: its body's object, else its own. A child
+// zone with behaviours of its own (the door zone riding on a van) is a zone
+// of its own.
 const GameObject* zone_holder(Collider& c) {
     const RigidBody* body = c.attached_rigidbody();
-    return body ? &body->game_object() : &c.game_object();
+    if (!body) return &c.game_object();
+    for (const auto& comp : c.game_object().components())
+        if (dynamic_cast<const Behaviour*>(comp.get())) return &c.game_object();
+    return &body->game_object();
 }
 }  // namespace
 

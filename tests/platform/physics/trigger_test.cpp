@@ -103,6 +103,32 @@ TEST_F(Crossing, ZoneOfSeveralBoxesIsEnteredOnceAndLeftOnce) {
     }
 }
 
+// Two zones riding on one body, each with its own behaviour (the door zone
+// and the inner zone of a van), touching so that the cart is in both at once:
+// each is entered by itself.
+TEST(RidingZones, ChildZonesWithTheirOwnBehavioursAreZonesOfTheirOwn) {
+    TestWorld w;
+    GameObject& van = w->create_object("Van");
+    van.add_component<RigidBody>().set_kinematic(true);
+    std::vector<Listener*> heard;
+    for (float x : {0.0f, 1.8f}) {
+        GameObject& part = w->create_object(x == 0 ? "Door Zone" : "Inner Zone", &van);
+        part.transform().set_local_position({x, 0, 0});
+        auto& box = part.add_component<BoxCollider>();
+        box.set_size({2, 2, 2});
+        box.set_trigger(true);
+        heard.push_back(&part.add_component<Listener>());
+    }
+    GameObject& cart = w->create_object("Cart");
+    cart.transform().set_position({-3, 0, 0});
+    auto& rb = cart.add_component<RigidBody>();
+    rb.set_use_gravity(false);
+    cart.add_component<SphereCollider>().set_radius(0.5f);
+    rb.set_velocity({5, 0, 0});
+    steps(w, 100);  // through both and out
+    for (Listener* l : heard) EXPECT_EQ(l->events, (std::vector<std::string>{"enter Cart", "exit Cart"}));
+}
+
 enum class Leaving { deactivate_truck, destroy_truck, deactivate_zone, destroy_zone, disable_hull_collider };
 
 struct LeavingWhileInside : Crossing, ::testing::WithParamInterface<Leaving> {};
