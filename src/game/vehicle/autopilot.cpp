@@ -1,5 +1,6 @@
 #include "game/vehicle/autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/state/gameplay_script.h"
@@ -13,6 +14,8 @@
 ENGINE_REGISTER(Autopilot);
 
 namespace {
+constexpr float kStopDeceleration = 3;  // m/s², what braking for a stop counts on
+
 // Names of the HUD's driving buttons, as the level scenes call them.
 const char* kButtonNames[] = {"Accelerator", "Reverse", "Steer Left", "Steer Right", "Handbrake"};
 
@@ -120,18 +123,23 @@ void Autopilot::update() {
         return;
     }
     const float dt = world().time().delta_time;
+    follow_hand_over(car->game_object());
     if (next_point >= static_cast<int>(route->child_count())) next_point = loop ? 0 : next_point;
     if (next_point >= static_cast<int>(route->child_count())) {
         release_all();
         hold(Button::handbrake, true);
         return;
     }
-    const engine::Vec3 target = route->child(static_cast<size_t>(next_point)).transform().position();
+    const engine::GameObject& point = route->child(static_cast<size_t>(next_point));
+    const engine::Vec3 target = point.transform().position();
     engine::Vec3 gap = target - car->transform().position();
     gap.y = 0;
-    if (glm::length(gap) < arrive_radius) ++next_point;
-
     const float speed = car->speed();
+    const bool stop = point.name().rfind("Stop", 0) == 0;
+    if (stop && approach_stop(speed, glm::length(gap))) return;
+    if (!stop && glm::length(gap) < arrive_radius) ++next_point;
+    if (brake_for_stop_ahead(target, speed)) return;
+
     if (reversing_for_ > 0) {
         reversing_for_ -= dt;
         hold(Button::accelerator, false);
@@ -147,4 +155,64 @@ void Autopilot::update() {
         slow_for_ = 0;
         reversing_for_ = reverse_seconds;
     }
+}
+
+void Autopilot::follow_hand_over(const engine::GameObject& car) {
+    if (driving_ == &car) return;
+    const bool first = driving_ == nullptr;
+    driving_ = &car;
+    if (first) return;
+    release_all();
+    slow_for_ = reversing_for_ = 0;
+    held_at_stop_ = false;
+    // The new vehicle picks up the route at the nearest point in front of it.
+    const int count = static_cast<int>(route->child_count());
+    const engine::Vec3 ahead = car.transform().forward();
+    float best = 1e30f;
+    for (int i = std::min(next_point, count - 1); i < count; ++i) {
+        engine::Vec3 d = route->child(static_cast<size_t>(i)).transform().position() - car.transform().position();
+        d.y = 0;
+        const float penalty = glm::dot(d, ahead) < 0 ? 1e6f : 0;  // behind it only when nothing is ahead
+        if (glm::length(d) + penalty < best) best = glm::length(d) + penalty, next_point = i;
+    }
+}
+
+bool Autopilot::brake_for_stop_ahead(engine::Vec3 target, float speed) {
+    // Brake (reverse brakes while rolling forward) whenever faster than a
+    // steady stop at the next "Stop" point, a few points on, allows.
+    const int count = static_cast<int>(route->child_count());
+    for (int i = next_point; i < std::min(count, next_point + 4); ++i) {
+        const engine::GameObject& p = route->child(static_cast<size_t>(i));
+        if (p.name().rfind("Stop", 0) != 0) continue;
+        engine::Vec3 d = p.transform().position() - car_main_->getSelectedCar()->transform().position();
+        d.y = 0;
+        const float allowed = std::sqrt(2 * kStopDeceleration * std::max(0.0f, glm::length(d) - arrive_radius));
+        if (speed <= allowed) return false;
+        hold(Button::accelerator, false);
+        hold(Button::reverse, true);
+        steer_towards(target, false);
+        return true;
+    }
+    return false;
+}
+
+bool Autopilot::approach_stop(float speed, float distance) {
+    if (car_main_->isStopReached) {  // held there (a loading spot): wait
+        held_at_stop_ = true;
+        return true;
+    }
+    if (held_at_stop_) {  // let go: drive on
+        held_at_stop_ = false;
+        hold(Button::handbrake, false);
+        ++next_point;
+        return false;
+    }
+    if (distance >= arrive_radius + 2) return false;
+    hold(Button::accelerator, false);
+    hold(Button::left, false);
+    hold(Button::right, false);
+    // Reverse brakes while rolling forward; at rest it would engage reverse gear.
+    hold(Button::reverse, speed > 0.3f);
+    hold(Button::handbrake, speed <= 0.3f);
+    return true;
 }

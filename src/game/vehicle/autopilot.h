@@ -2,6 +2,9 @@
 // The autopilot: presses OK on the objective, then drives the selected vehicle
 // along the child points of a route object by holding the same on-screen
 // driving buttons a player holds. Backs up and tries again when stuck.
+// When driving passes to another vehicle (a hand-over), it goes on with that
+// one from the nearest point still ahead. At a point named "Stop ..." it
+// brakes to rest and waits while CarMain holds the vehicle, then goes on.
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -34,6 +37,12 @@ private:
     bool press_objective_ok();
     void steer_towards(engine::Vec3 target, bool backwards);
     engine::GameObject* button_object(Button b) const;
+    void follow_hand_over(const engine::GameObject& car);
+    // At a "Stop" point: waits there while held, and goes on once let go;
+    // true while it has the pedals.
+    bool approach_stop(float speed, float distance);
+    // Brakes in time for a "Stop" point a few points ahead.
+    bool brake_for_stop_ahead(engine::Vec3 target, float speed);
 
     engine::Ref<CarMain> car_main_;
     engine::Ref<GamePlay_Script> level_;
@@ -41,4 +50,6 @@ private:
     float slow_for_ = 0;
     float reversing_for_ = 0;
     float ok_delay_ = 0.3f;  // seconds the objective shows before OK is pressed
+    const engine::GameObject* driving_ = nullptr;  // the vehicle driven last frame
+    bool held_at_stop_ = false;                    // CarMain has held the vehicle at this stop
 };

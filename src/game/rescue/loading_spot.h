@@ -1,0 +1,26 @@
+#pragma once
+// Where the ambulance picks the patient up: once the vehicle has come to rest
+// inside the zone, it is held there (the driving controller stops sending
+// input and the brakes stay on) and the stretcher sets off along its path into
+// the ambulance, whose door and inner zones take it from there. Once the
+// stretcher is inside (its object hidden), the vehicle is released, the next
+// goal appears and the guidance arrow turns to it.
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+#include "platform/vehicle/path_follower.h"
+
+class LoadingSpot : public engine::Behaviour {
+    ENGINE_COMPONENT(LoadingSpot)
+public:
+    engine::Ref<engine::PathFollower> trolley;  // the stretcher's path, off until the vehicle stops
+    engine::Ref<engine::GameObject> marker;     // the glowing spot, hidden once loading starts
+    float stop_speed = 1.0f;                    // m/s; slower than this counts as at rest
+    engine::Ref<engine::GameObject> next_goal;  // shown once the stretcher is in; may be unset
+    engine::Ref<engine::GameObject> arrow;      // guidance arrow (LookAtTarget) to turn to it; may be unset
+    bool loading = false;                       // the stretcher is on its way
+    bool loaded = false;                        // it is in and the vehicle is free again
+
+    void describe(engine::Fields& f) override;
+    void on_trigger_stay(engine::Collider& other) override;
+    void update() override;
+};
