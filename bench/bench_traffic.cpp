@@ -1,0 +1,143 @@
+// Traffic figures: Level10 won by the autopilot with its traffic, in frame
+// seconds per wall second; 20 traffic cars' rays and moves in one frame; and
+// heap allocations per steady Level10 frame, spawning aside.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "alloc_counter.h"
+#include "app/game_app.h"
+#include "game/vehicle/car_main.h"
+#include "game/vehicle/movement.h"
+#include "game/vehicle/taffic.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A store where Level10 is open, in a folder of its own.
+std::string open_store() {
+    const fs::path dir = fs::temp_directory_path() / ("snowplow-bench-traffic-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "settings.json")
+        << R"({"ints": {"already_level_unlocked": 10, "unlockLevel": 10}, "strings": {}, "version": 1})";
+    return dir.string();
+}
+
+std::unique_ptr<app::GameApp> level10(const char* scene = "Level10") {
+    Log::set_echo(false);
+    app::Options o;
+    o.headless = true;
+    o.scene = scene;
+    o.autoplay = true;
+    o.data_dir = open_store();
+    auto game = std::make_unique<app::GameApp>(o);
+    std::string error;
+    if (!game->init(error) || !game->start(scene) || !game->attach_autopilot("", error)) return nullptr;
+    return game;
+}
+
+void BM_Level10WonByTheAutopilot(benchmark::State& state) {
+    double frame_seconds = 0, wall = 0;
+    bool won = true;
+    for (auto _ : state) {
+        auto game = level10();
+        if (!game) {
+            state.SkipWithError("Level10 did not start");
+            return;
+        }
+        long frames = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        while (game->level_result().empty() && frames < 60L * 600) {
+            game->step();
+            ++frames;
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        wall += s;
+        frame_seconds += frames / 60.0;
+        won = won && game->level_result().rfind("complete", 0) == 0;
+    }
+    state.counters["frame_seconds_per_wall_second"] = frame_seconds / wall;
+    state.counters["won"] = won ? 1 : 0;
+}
+BENCHMARK(BM_Level10WonByTheAutopilot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 20 cars in lanes of their own on open ground, all with a clear way: each
+// frame every car casts its three rays and moves on.
+void BM_TwentyTrafficCarsRaysAndMoves(benchmark::State& state) {
+    Log::set_echo(false);
+    World world;
+    GameObject& ground = world.create_object("Ground");
+    ground.transform().set_position({0, -0.5f, 0});
+    ground.add_component<BoxCollider>().set_size({400, 1, 4000});
+    GameObject& spawner = world.create_object("Main Camera");
+    spawner.add_component<Taffic>().OFFTime = 0;  // counts down never: no spawning here
+    for (int i = 0; i < 20; ++i) {
+        GameObject& car = world.create_object("traffic0");
+        car.transform().set_position({-95.0f + 10.0f * i, 1, -1500});
+        auto& body = car.add_component<RigidBody>();
+        body.set_kinematic(true);
+        car.add_component<BoxCollider>().set_size({1.9f, 1.5f, 4.2f});
+        car.add_component<Movement>();
+    }
+    for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);  // started, in the physics world
+    const long before = g_allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        world.run_updates();  // every car's rays and move
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_TwentyTrafficCarsRaysAndMoves)->Unit(benchmark::kMicrosecond);
+
+// Level10 in play with traffic on the road: heap allocations in frames in
+// which no car is spawned and no driving button goes down or up (a button's
+// binding reaches its method by name, which allocates; that is the UI's cost).
+void BM_Level10SteadyFrameAllocations(benchmark::State& state) {
+    auto game = level10();
+    if (!game) {
+        state.SkipWithError("Level10 did not start");
+        return;
+    }
+    for (int i = 0; i < 60 * 20; ++i) game->step();  // cars on the road, the ambulance under way
+    Taffic* spawner = game->world().find_object_of_type<Taffic>();
+    CarMain* driving = game->world().find_object_of_type<CarMain>();
+    auto buttons = [&] {
+        return driving ? std::array<bool, 5>{driving->isAcceleratorPressed, driving->isReversePressed, driving->isHandBrakePressed,
+                                             driving->isSteerLeftPressed, driving->isSteerRightPressed}
+                       : std::array<bool, 5>{};
+    };
+    long steady = 0, allocations = 0, worst = 0;
+    for (auto _ : state) {
+        const float countdown = spawner ? spawner->seconds : 0;
+        const auto held = buttons();
+        const long before = g_allocations.load();
+        game->step();
+        const long made = g_allocations.load() - before;
+        if (countdown < 0) continue;  // this frame spawned (or would have)
+        if (held != buttons()) continue;  // a button went down or up
+        ++steady;
+        allocations += made;
+        worst = std::max(worst, made);
+    }
+    state.counters["allocations_per_steady_frame"] = steady ? static_cast<double>(allocations) / steady : 0;
+    state.counters["worst_steady_frame"] = static_cast<double>(worst);
+    state.counters["steady_frames"] = static_cast<double>(steady);
+}
+BENCHMARK(BM_Level10SteadyFrameAllocations)->Iterations(1200);
+
+}  // namespace
+
+BENCHMARK_MAIN();
