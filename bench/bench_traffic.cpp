@@ -102,6 +102,32 @@ void BM_TwentyTrafficCarsRaysAndMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_TwentyTrafficCarsRaysAndMoves)->Unit(benchmark::kMicrosecond);
 
+// The same for the cars on Level10's road as the level plays, among its
+// banks, posts, trees and houses: each frame, one extra pass of every car's
+// update is timed (rays and move), scaled to 20 cars.
+void BM_Level10TrafficCarsRaysAndMoves(benchmark::State& state) {
+    auto game = level10();
+    if (!game) {
+        state.SkipWithError("Level10 did not start");
+        return;
+    }
+    for (int i = 0; i < 60 * 20; ++i) game->step();
+    double cars = 0, frames = 0;
+    for (auto _ : state) {
+        game->step();
+        std::vector<Movement*> on_road = game->world().find_objects_of_type<Movement>();
+        std::erase_if(on_road, [](Movement* car) { return !car->started() || car->marked_for_destruction(); });
+        const auto t0 = std::chrono::steady_clock::now();
+        for (Movement* car : on_road) car->update();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(on_road.empty() ? 0 : s * 20 / static_cast<double>(on_road.size()));
+        cars += static_cast<double>(on_road.size());
+        frames += 1;
+    }
+    state.counters["cars_on_road"] = cars / frames;
+}
+BENCHMARK(BM_Level10TrafficCarsRaysAndMoves)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2400);
+
 // Level10 in play with traffic on the road: heap allocations in frames in
 // which no car is spawned and no driving button goes down or up (a button's
 // binding reaches its method by name, which allocates; that is the UI's cost).
