@@ -33,7 +33,9 @@ std::string open_store() {
     return dir.string();
 }
 
-std::unique_ptr<app::GameApp> level10(const char* scene = "Level10") {
+// Level10 from an open store; with `autopilot` the autopilot drives, else the
+// ambulance waits at the start while the traffic goes on.
+std::unique_ptr<app::GameApp> level10(bool autopilot = true, const char* scene = "Level10") {
     Log::set_echo(false);
     app::Options o;
     o.headless = true;
@@ -42,7 +44,8 @@ std::unique_ptr<app::GameApp> level10(const char* scene = "Level10") {
     o.data_dir = open_store();
     auto game = std::make_unique<app::GameApp>(o);
     std::string error;
-    if (!game->init(error) || !game->start(scene) || !game->attach_autopilot("", error)) return nullptr;
+    if (!game->init(error) || !game->start(scene)) return nullptr;
+    if (autopilot && !game->attach_autopilot("", error)) return nullptr;
     return game;
 }
 
@@ -102,16 +105,16 @@ void BM_TwentyTrafficCarsRaysAndMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_TwentyTrafficCarsRaysAndMoves)->Unit(benchmark::kMicrosecond);
 
-// The same for the cars on Level10's road as the level plays, among its
-// banks, posts, trees and houses: each frame, one extra pass of every car's
+// The same for the cars on Level10's road, among its banks, posts, trees and
+// houses, once the road has filled: each frame, one extra pass of every car's
 // update is timed (rays and move), scaled to 20 cars.
 void BM_Level10TrafficCarsRaysAndMoves(benchmark::State& state) {
-    auto game = level10();
+    auto game = level10(false);
     if (!game) {
         state.SkipWithError("Level10 did not start");
         return;
     }
-    for (int i = 0; i < 60 * 20; ++i) game->step();
+    for (int i = 0; i < 60 * 60; ++i) game->step();
     double cars = 0, frames = 0;
     for (auto _ : state) {
         game->step();
@@ -128,16 +131,18 @@ void BM_Level10TrafficCarsRaysAndMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_Level10TrafficCarsRaysAndMoves)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2400);
 
-// Level10 in play with traffic on the road: heap allocations in frames in
-// which no car is spawned and no driving button goes down or up (a button's
-// binding reaches its method by name, which allocates; that is the UI's cost).
+// Level10 with traffic on the road, driven by the autopilot: heap allocations
+// in frames in which no car is spawned and no driving button goes down or up
+// (a button's binding reaches its method by name, which allocates; that is
+// the UI's cost), counted until the level is won. The run's own record of
+// frame times grows now and then (twice in 1,200 frames); that is the app's.
 void BM_Level10SteadyFrameAllocations(benchmark::State& state) {
     auto game = level10();
     if (!game) {
         state.SkipWithError("Level10 did not start");
         return;
     }
-    for (int i = 0; i < 60 * 20; ++i) game->step();  // cars on the road, the ambulance under way
+    for (int i = 0; i < 60 * 6; ++i) game->step();  // under way, cars on the road
     Taffic* spawner = game->world().find_object_of_type<Taffic>();
     CarMain* driving = game->world().find_object_of_type<CarMain>();
     auto buttons = [&] {
@@ -147,6 +152,10 @@ void BM_Level10SteadyFrameAllocations(benchmark::State& state) {
     };
     long steady = 0, allocations = 0, worst = 0;
     for (auto _ : state) {
+        if (!game->level_result().empty()) {
+            state.SkipWithError("the level ended before the count did");
+            break;
+        }
         const float countdown = spawner ? spawner->seconds : 0;
         const auto held = buttons();
         const long before = g_allocations.load();
