@@ -27,3 +27,7 @@ shoot level01-plowing 16 --scene Level01 --autoplay
 shoot level01-complete 34 --scene Level01 --autoplay  # the autopilot wins at about 25 s
 shoot guide-arrow 1.2 --scene Level03 --autoplay        # before the parking zone, the arrow showing
 shoot level03-loop 22 --scene Level03 --autoplay
+shoot level04-handover 23.5 --scene Level04 --autoplay  # the plow has reached the waiting ambulance
+shoot level04-barrier 44 --scene Level04 --autoplay     # the barrier arm lifting
+shoot level04-stretcher 61.8 --scene Level04 --autoplay # the stretcher rolling in through the rear doors
+shoot level10-traffic 22.5 --scene Level10 --autoplay   # oncoming traffic on the city road
