@@ -200,30 +200,8 @@ float WheelCollider::longitudinal(float dt, float v, float share, float gravity_
     const float turn = hold > 0 ? 1.0f : -1.0f;  // the way the wheel turns against the brake
     const float w0 = w_start + dt * (motor_torque - turn * resist) / wheel_inertia;
     spin_before_tyre_ = w0;
-    // Solve w = w0 - dt·r·F(slip(w))/I: the ground's pull and the spin it leaves
-    // must agree at the end of the step. Roots lie between rolling (v/r) and w0;
-    // past the grip peak there can be more than one, and the tyre keeps to the
-    // one nearest rolling (it has to spin through that one to reach the others).
-    const float k = dt * r / wheel_inertia;
-    auto residual = [&](float w) {
-        const float slip = (w * r - v) / den;
-        return (w - w0) + k * sign(slip) * forward_friction.evaluate(slip) * n;
-    };
-    const float rolling = v / r;
-    // Up to the grip peak the residual only grows: if it changes sign there,
-    // that is the root; otherwise the torque beats the grip and the wheel spins.
-    const float way = w0 > rolling ? 1.0f : -1.0f;
-    float peak_at = rolling + way * forward_friction.extremum_slip * den / r;
-    if ((peak_at - w0) * way > 0) peak_at = w0;
-    const bool grips = (residual(peak_at) < 0) != (residual(rolling) < 0);
-    float near = grips ? rolling : peak_at, far = grips ? peak_at : w0;
-    const bool near_negative = residual(near) < 0;
-    for (int i = 0; i < 20; ++i) {
-        const float mid = 0.5f * (near + far);
-        if ((residual(mid) < 0) == near_negative) near = mid;
-        else far = mid;
-    }
-    float w = w0 == rolling ? rolling : 0.5f * (near + far);
+    // The ground's pull and the spin it leaves must agree at the end of the step.
+    float w = forward_friction.spin_after_pull(w0, v, den, r, dt * r * n / wheel_inertia);
     if (resist > 0 && turn * w < 0) w = 0;  // a brake stops the wheel, never turns it round
     omega_ = w;
     hit_.forward_slip = (w * r - v) / den;

@@ -16,9 +16,16 @@ struct WheelFrictionCurve {
 
     // Grip at |slip|.
     float evaluate(float slip) const;
+    // Grip at |slip|, and its slope against |slip| in `slope`.
+    float evaluate(float slip, float& slope) const;
     // Grip per unit of slip near zero.
     float initial_slope() const { return 2.0f * extremum_value * stiffness / extremum_slip; }
     float peak() const;
+    // The spin w (rad/s) a wheel ends a step with when it starts at w0 and the
+    // ground pulls it back by `pull`·grip: w = w0 - pull·sign(s)·grip(s), with
+    // s = (w·radius - v)/den. The root lies between rolling (v/radius) and w0;
+    // where there are several (past the peak), one of them.
+    float spin_after_pull(float w0, float v, float den, float radius, float pull) const;
     // Empty when usable, else what is wrong.
     std::string problem() const;
 
