@@ -218,6 +218,34 @@ BENCHMARK(BM_EngineCarWith100Zones);
 void BM_EngineCarWith100ZonesAndCamera(benchmark::State& state) { run_engine(state, 1, 100, true); }
 BENCHMARK(BM_EngineCarWith100ZonesAndCamera);
 
+// Zones that never move cost nothing per step, whatever else moves: a car
+// circling (and its camera following) among N static zones off its path.
+void BM_EngineCarAmongStaticZones(benchmark::State& state) {
+    EngineScene scene(1, 0);
+    const int zones = static_cast<int>(state.range(0));
+    const Vec3 centre = scene.cars.front()->transform().position() + Vec3(26, 0, 0);
+    for (int i = 0; i < zones; ++i) {
+        // Rings from 40 m out, 5 m apart, beyond the car's 26 m circle.
+        const float radius = 40.0f + static_cast<float>(i / 50) * 5;
+        const float angle = static_cast<float>(i % 50) * 0.1256637f;
+        GameObject& z = scene.world.create_object("Zone " + std::to_string(i));
+        z.transform().set_position({centre.x + radius * std::cos(angle), 1, centre.z + radius * std::sin(angle)});
+        auto& box = z.add_component<BoxCollider>();
+        box.set_size({3, 3, 3});
+        box.set_trigger(true);
+    }
+    GameObject& cam = scene.world.create_object("Main Camera");
+    cam.add_component<CameraRig>().primary_target = &scene.cars.front()->game_object();
+    for (int i = 0; i < 300; ++i) scene.step();
+    {
+        Counting counting(state);
+        for (auto _ : state) scene.step();
+    }
+    state.counters["km/h"] = scene.cars.front()->speed_kmh();
+    state.counters["objects"] = scene.world.system<PhysicsWorld>().object_count();
+}
+BENCHMARK(BM_EngineCarAmongStaticZones)->Arg(0)->Arg(1000);
+
 void BM_EngineCars(benchmark::State& state) { run_engine(state, static_cast<int>(state.range(0)), 0); }
 BENCHMARK(BM_EngineCars)->Arg(1)->Arg(10)->Arg(100);
 

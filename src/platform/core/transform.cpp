@@ -28,6 +28,7 @@ void Transform::mark_stale() {
     if (stale_) return;
     ++version_;
     stale_ = true;
+    if (watcher_) watcher_->transform_moved(*this);
     for (GameObject* c : owner_.children()) c->transform().mark_stale();
 }
 

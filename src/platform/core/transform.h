@@ -11,6 +11,18 @@ class GameObject;
 
 enum class Space { self, world };
 
+class Transform;
+
+// Told when a pose it watches goes out of date: the first change here or
+// above since the pose was last read (reading it re-arms the call).
+class TransformWatcher {
+public:
+    virtual void transform_moved(Transform& transform) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -62,6 +74,9 @@ public:
     uint64_t version() const { return version_; }
     // Bumped on every change of any transform.
     static uint64_t global_version();
+    // One watcher at most (null: none).
+    void set_watcher(TransformWatcher* watcher) { watcher_ = watcher; }
+    TransformWatcher* watcher() const { return watcher_; }
 
 private:
     friend class GameObject;
@@ -76,6 +91,7 @@ private:
     mutable Vec3 world_scale_{1, 1, 1};
     mutable bool uniform_ = true;  // every scale from here up is the same on all axes
     GameObject& owner_;
+    TransformWatcher* watcher_ = nullptr;
     Vec3 local_position_{0, 0, 0};
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1, 1, 1};

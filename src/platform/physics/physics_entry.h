@@ -37,6 +37,7 @@ struct PhysicsEntry {
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
     int group = 0;
     int mask = 0;
+    bool queued = false;  // a static entry whose object moved since the last step
 
     // Pose bookkeeping.
     Vec3 followed_position{0};  // world pose last taken from the scene object
@@ -59,6 +60,8 @@ struct PhysicsEntry {
 
     btRigidBody* rigid() const { return kind == Kind::body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
     bool dynamic() const;
+    // Static geometry and zones: followed only when their object moves.
+    bool stays_put() const { return kind == Kind::fixed || (kind == Kind::zone && !body); }
     Collider* part(int index) const {
         if (kind != Kind::body) return collider;
         if (parts.empty()) return nullptr;

@@ -360,6 +360,8 @@ bool PhysicsWorld::make_shape(Collider& c, bool moving, ColliderShape& out) {
 
 void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
     e.object->setUserPointer(&e);
+    if (e.stays_put()) e.collider->transform().set_watcher(this);
+    else moving_.push_back(&e);
     if (btRigidBody* rb = e.rigid()) dynamics_->addRigidBody(rb, e.group, e.mask);
     else dynamics_->addCollisionObject(e.object.get(), e.group, e.mask);
 }
@@ -367,10 +369,35 @@ void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
 void PhysicsWorld::drop_entry(PhysicsEntry* e) {
     if (!e) return;
     end_contacts_of(e);
+    if (e->stays_put()) unwatch(*e);
+    else if (auto m = std::find(moving_.begin(), moving_.end(), e); m != moving_.end()) moving_.erase(m);
     if (btRigidBody* rb = e->rigid()) dynamics_->removeRigidBody(rb);
     else dynamics_->removeCollisionObject(e->object.get());
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; });
     if (it != entries_.end()) entries_.erase(it);
+}
+
+void PhysicsWorld::unwatch(PhysicsEntry& e) {
+    if (e.queued) std::erase(moved_, &e);
+    e.queued = false;
+    Transform& t = e.collider->transform();
+    if (t.watcher() != this) return;
+    // Another static collider of ours on the same object keeps the watch.
+    for (const auto& comp : t.game_object().components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get());
+            c && c->physics_ == this && c->entry_ && c->entry_ != &e && c->entry_->stays_put())
+            return;
+    t.set_watcher(nullptr);
+}
+
+void PhysicsWorld::transform_moved(Transform& t) {
+    for (const auto& comp : t.game_object().components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->physics_ == this && c->entry_) {
+            PhysicsEntry& e = *c->entry_;
+            if (!e.stays_put() || e.queued) continue;
+            e.queued = true;
+            moved_.push_back(&e);
+        }
 }
 
 void PhysicsWorld::drop_body_entry(RigidBody& body) {
@@ -596,6 +623,7 @@ void PhysicsWorld::fixed_step(float dt) {
     if (!(dt > 0)) return;
     step_length_ = dt;
     refresh();
+    follow_moved_statics();
     if (transform_version() != seen_version_) {
         follow_scene_objects();
         place_riding_zones();
@@ -615,8 +643,8 @@ void PhysicsWorld::fixed_step(float dt) {
 
 void PhysicsWorld::follow_scene_objects() {
     bool rescaled = false;
-    for (auto& owned : entries_) {
-        PhysicsEntry& e = *owned;
+    for (PhysicsEntry* entry : moving_) {
+        PhysicsEntry& e = *entry;
         if (e.kind == PhysicsEntry::Kind::body) {
             RigidBody& b = *e.body;
             Transform& t = b.transform();
@@ -646,32 +674,48 @@ void PhysicsWorld::follow_scene_objects() {
             continue;
         }
         if (e.kind == PhysicsEntry::Kind::zone && e.body) continue;  // rides on its body
-        Transform& t = e.collider->transform();
-        const Vec3 p = t.position();
-        const Quat q = t.rotation();
-        if (p == e.followed_position && q == e.followed_rotation) {
-            if (t.lossy_scale() != e.followed_scale) {
-                e.collider->dirty_ = dirty_ = rescaled = true;
-            }
-            continue;
-        }
-        if (t.lossy_scale() != e.followed_scale) {
-            e.collider->dirty_ = dirty_ = rescaled = true;
-            continue;
-        }
-        e.followed_position = p;
-        e.followed_rotation = q;
-        const ColliderShape& s = e.shapes[0];
-        const Quat turn = s.ignores_rotation ? kIdentity : q;
-        e.object->setWorldTransform(to_bt(p + turn * s.offset, turn));
-        dynamics_->updateSingleAabb(e.object.get());
+        rescaled = follow_static(e) || rescaled;  // a character
     }
     if (rescaled) refresh();
 }
 
+void PhysicsWorld::follow_moved_statics() {
+    if (moved_.empty()) return;
+    bool rescaled = false;
+    // Taken whole first: reading a pose re-arms its watch, and a rebuild drops entries.
+    std::vector<PhysicsEntry*> moved;
+    moved.swap(moved_);
+    for (PhysicsEntry* e : moved) {
+        e->queued = false;
+        rescaled = follow_static(*e) || rescaled;
+    }
+    moved.clear();
+    if (moved_.empty()) moved_.swap(moved);  // keep the buffer
+    if (rescaled) refresh();
+}
+
+// True when its scale changed: then the collider is rebuilt, not moved.
+bool PhysicsWorld::follow_static(PhysicsEntry& e) {
+    Transform& t = e.collider->transform();
+    const Vec3 p = t.position();
+    const Quat q = t.rotation();
+    if (t.lossy_scale() != e.followed_scale) {
+        e.collider->dirty_ = dirty_ = true;
+        return true;
+    }
+    if (p == e.followed_position && q == e.followed_rotation) return false;
+    e.followed_position = p;
+    e.followed_rotation = q;
+    const ColliderShape& s = e.shapes[0];
+    const Quat turn = s.ignores_rotation ? kIdentity : q;
+    e.object->setWorldTransform(to_bt(p + turn * s.offset, turn));
+    dynamics_->updateSingleAabb(e.object.get());
+    return false;
+}
+
 void PhysicsWorld::prepare_bodies(float dt) {
-    for (auto& owned : entries_) {
-        PhysicsEntry& e = *owned;
+    for (PhysicsEntry* entry : moving_) {
+        PhysicsEntry& e = *entry;
         e.grounded_wheels = 0;
         if (!e.dynamic()) continue;
         btRigidBody* rb = e.rigid();
@@ -694,8 +738,8 @@ void PhysicsWorld::step_wheels(float dt) {
 }
 
 void PhysicsWorld::write_back() {
-    for (auto& owned : entries_) {
-        PhysicsEntry& e = *owned;
+    for (PhysicsEntry* entry : moving_) {
+        PhysicsEntry& e = *entry;
         if (!e.dynamic()) continue;
         btRigidBody* rb = e.rigid();
         e.previous_position = e.current_position;
@@ -728,8 +772,8 @@ void PhysicsWorld::write_back() {
 }
 
 void PhysicsWorld::place_riding_zones() {
-    for (auto& owned : entries_) {
-        PhysicsEntry& e = *owned;
+    for (PhysicsEntry* entry : moving_) {
+        PhysicsEntry& e = *entry;
         if (e.kind != PhysicsEntry::Kind::zone || !e.body || !e.body->body_) continue;
         const btTransform& body = e.body->body_->getWorldTransform();
         const Quat q = to_quat(body.getRotation());
@@ -746,8 +790,8 @@ void PhysicsWorld::frame_update(float dt) {
     const float alpha = static_cast<float>(ease_time_ / step_length_);
     bool untouched = transform_version() == seen_version_;
     bool wrote = false;
-    for (auto& owned : entries_) {
-        PhysicsEntry& e = *owned;
+    for (PhysicsEntry* entry : moving_) {
+        PhysicsEntry& e = *entry;
         if (!e.dynamic() || !e.body->interpolate()) continue;
         Transform& t = e.body->transform();
         // Moved by game code since the last step: that wins, at the next step.

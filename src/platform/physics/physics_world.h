@@ -11,6 +11,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/system.h"
+#include "platform/core/transform.h"
 #include "platform/physics/raycast_hit.h"
 
 class btBroadphaseInterface;
@@ -29,7 +30,7 @@ class RigidBody;
 class WheelCollider;
 struct PhysicsEntry;
 
-class PhysicsWorld : public System {
+class PhysicsWorld : public System, public TransformWatcher {
 public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
@@ -72,6 +73,8 @@ public:
     void remove_wheel(WheelCollider& wheel);
     // Builds whatever changed since the last step.
     void refresh();
+    // A static collider's object moved: followed at the next step.
+    void transform_moved(Transform& transform) override;
 
 private:
     struct Overlap;
@@ -90,6 +93,9 @@ private:
     void add_to_bullet(PhysicsEntry& e);
 
     void follow_scene_objects();
+    void follow_moved_statics();
+    bool follow_static(PhysicsEntry& e);
+    void unwatch(PhysicsEntry& e);
     void prepare_bodies(float dt);
     void step_wheels(float dt);
     void write_back();
@@ -117,6 +123,10 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<WheelCollider*> wheels_;
     std::vector<std::unique_ptr<PhysicsEntry>> entries_;
+    // Entries that move by themselves (bodies, characters, zones on bodies), in
+    // the order of entries_; static ones are looked at only when they move.
+    std::vector<PhysicsEntry*> moving_;
+    std::vector<PhysicsEntry*> moved_;  // static entries queued by transform_moved
     bool dirty_ = false;
     bool attachments_dirty_ = false;
     bool refreshing_ = false;

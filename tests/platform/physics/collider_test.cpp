@@ -83,3 +83,45 @@ TEST(Colliders, MeshFromTrianglesOrByName) {
     steps(w, 100);
     EXPECT_NEAR(ball.transform().position().y, 1.5f, 0.05f);  // rests on the named mesh
 }
+
+// Static colliders are looked at only when their object (or one above it)
+// moves; every kind of move still reaches Bullet by the next step, also for a
+// second collider on the same object once the first has left.
+TEST(Colliders, StaticCollidersFollowEveryMoveOfTheirObject) {
+    TestWorld w;
+    GameObject& base = w->create_object("Base");
+    GameObject& post = w->create_object("Post", &base);
+    auto& zone = post.add_component<BoxCollider>();
+    zone.set_size({2, 2, 2});
+    zone.set_trigger(true);
+    auto& solid = post.add_component<BoxCollider>();
+    solid.set_size({1, 1, 1});
+    PhysicsWorld& physics = w->system<PhysicsWorld>();
+    auto hit_at = [&](float x, bool triggers) -> Collider* {
+        RaycastHit hit;
+        return physics.raycast({x, 10, 0}, {0, -1, 0}, 20, hit, triggers) ? hit.collider : nullptr;
+    };
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        float x;  // where the post stands afterwards
+    };
+    const Move moves[] = {
+        {"the post itself", [&] { post.transform().set_local_position({5, 0, 0}); }, 5},
+        {"its parent", [&] { base.transform().set_position({-5, 0, 0}); }, 0},
+        {"its parent's scale", [&] { base.transform().set_local_scale({2, 2, 2}); }, 5},
+        {"after the zone left", [&] { zone.set_enabled(false); post.transform().set_local_position({1, 0, 0}); }, -3},
+    };
+    steps(w, 1);
+    for (const Move& m : moves) {
+        m.act();
+        steps(w, 1);
+        EXPECT_EQ(hit_at(m.x, false), &solid) << m.what;
+        EXPECT_EQ(hit_at(m.x + 20, false), nullptr) << m.what;
+    }
+    EXPECT_EQ(hit_at(-3 + 0.9f, false), &solid);  // two metres wide at scale 2
+    zone.set_enabled(true);
+    post.transform().set_local_position({0, 0, 0});
+    steps(w, 1);
+    EXPECT_EQ(hit_at(-5 + 1.5f, true), &zone);  // the zone is four metres wide, the solid two
+}
