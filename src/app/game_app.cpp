@@ -96,6 +96,8 @@ bool GameApp::init(std::string& error) {
     // The design-screen helpers read this world's screen (which follows the
     // window) and its back key.
     Utils::use_world(&world_);
+    // Frame times of a few minutes of play, so steady frames do not grow the list.
+    frame_wall_seconds_.reserve(options_.frames ? static_cast<size_t>(*options_.frames) : 16384);
     return true;
 }
 
@@ -206,7 +208,6 @@ int GameApp::run_headless() {
         return 2;
     }
     if (!start_run()) return 2;
-    frame_wall_seconds_.reserve(options_.frames ? static_cast<size_t>(*options_.frames) : 4096);
     while (!finished()) step();
     return finish(0);
 }
