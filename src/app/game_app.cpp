@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "game/ui/utils.h"
 #include "platform/ads/interstitial_network.h"
@@ -286,6 +287,9 @@ int GameApp::run_windowed() {
     bool held = false, idle = false;
     const bool capture = !options_.screenshot.empty();
     const long capture_frame = std::lround(options_.screenshot_at * options_.fps);
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kMaxFrameRate));
+    auto beat = last;
+    paced_since_ = last;
     while (!finished()) {
         const auto now = Clock::now();
         // A fixed step for captures (same picture every time); real time otherwise, capped.
@@ -320,13 +324,20 @@ int GameApp::run_windowed() {
         }
         window_->swap();
         if (capture) continue;
+        ++paced_frames_;
         idle = !held && std::chrono::duration<float>(now - last_input).count() >= kIdleAfter && picture_is_calm();
-        const float period = 1.0f / (idle ? kIdleFrameRate : kMaxFrameRate);
-        const float left = period - std::chrono::duration<float>(Clock::now() - now).count();
-        if (left <= 0) continue;
-        const int ms = static_cast<int>(left * 1000.0f);
-        if (idle) SDL_WaitEventTimeout(nullptr, ms);  // an event wakes the loop early
-        else SDL_Delay(static_cast<Uint32>(ms));
+        const auto after = Clock::now();
+        if (idle) {
+            const float left = 1.0f / kIdleFrameRate - std::chrono::duration<float>(after - now).count();
+            if (left > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000.0f));  // an event wakes it early
+            beat = Clock::now();
+            continue;
+        }
+        // Frames start on a steady beat: a late wake-up is made up by the next
+        // frame instead of carried on, and the sleep is as fine as the system's.
+        beat += period;
+        if (beat + period < after) beat = after;  // a stall: start the beat again
+        std::this_thread::sleep_until(beat);
     }
     return finish(0);
 }
@@ -361,11 +372,20 @@ void GameApp::print_stats() const {
     std::printf("wall_seconds: %.6f\n", wall);
     std::printf("speed: %.1f\n", wall > 0 ? t.unscaled_time / wall : 0.0);
     std::printf("loop_seconds: %.6f\n", frame_wall);
+    if (const auto* physics = world_.find_system<engine::PhysicsWorld>()) {
+        // The loop against its physics steps alone: how far the rest of the frame sits above that floor.
+        std::printf("physics_steps: %ld\n", physics->step_count());
+        std::printf("physics_seconds: %.6f\n", physics->step_seconds());
+    }
     std::printf("frame_ms_p50: %.4f\n", pct(0.50));
     std::printf("frame_ms_p90: %.4f\n", pct(0.90));
     std::printf("frame_ms_p99: %.4f\n", pct(0.99));
     std::printf("frame_ms_max: %.4f\n", sorted.empty() ? 0.0 : sorted.back() * 1000.0);
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    if (window_ && paced_frames_ > 0) {
+        const double paced = std::chrono::duration<double>(std::chrono::steady_clock::now() - paced_since_).count();
+        std::printf("frames_per_second: %.1f (cap %.0f)\n", static_cast<double>(paced_frames_) / paced, kMaxFrameRate);
+    }
     if (const engine::RenderSystem* rs = world_.find_system<engine::RenderSystem>(); rs && window_) {
         std::printf("draw_calls: %d\n", rs->stats().renderer.draw_calls);
         std::printf("triangles: %ld\n", rs->stats().renderer.triangles);

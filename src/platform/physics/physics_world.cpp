@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -621,6 +622,7 @@ void PhysicsWorld::rebuild_collider(Collider& c) {
 
 void PhysicsWorld::fixed_step(float dt) {
     if (!(dt > 0)) return;
+    const auto started = std::chrono::steady_clock::now();
     step_length_ = dt;
     refresh();
     follow_moved_statics();
@@ -639,6 +641,7 @@ void PhysicsWorld::fixed_step(float dt) {
     find_events();
     dispatch(events_, targets_);
     events_.clear();
+    step_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void PhysicsWorld::follow_scene_objects() {

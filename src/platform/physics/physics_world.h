@@ -59,6 +59,8 @@ public:
                const PhysicsEntry* ignore, RaycastHit& hit);
 
     long step_count() const { return steps_; }
+    // Wall seconds spent in the steps so far (the frame loop's physics share).
+    double step_seconds() const { return step_seconds_; }
     int object_count() const;  // collision objects in the Bullet world
     btDiscreteDynamicsWorld& bullet() { return *dynamics_; }
 
@@ -138,6 +140,7 @@ private:
     uint32_t stamp_ = 0;
     uint64_t seen_version_ = 0;
     long steps_ = 0;
+    double step_seconds_ = 0;
     int steps_this_frame_ = 0;
     double ease_time_ = 0;  // scaled seconds since the last step, for easing
     float step_length_ = 0.02f;
