@@ -84,7 +84,9 @@ void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
     const Quat rot = t.rotation();
     const Vec3 up = rot * Vec3(0, 1, 0);
     position = t.position() + rot * center - up * std::clamp(travel_, 0.0f, std::max(suspension_distance, 0.0f));
-    rotation = rot * angle_axis_degrees(steer_angle, Vec3(0, 1, 0)) * angle_axis_degrees(spin_, Vec3(1, 0, 0));
+    // Turns about the object's own up and side axes: no axis to normalise.
+    const float steer = glm::radians(steer_angle) * 0.5f, spin = glm::radians(spin_) * 0.5f;
+    rotation = rot * Quat(std::cos(steer), 0, std::sin(steer), 0) * Quat(std::cos(spin), std::sin(spin), 0, 0);
 }
 
 float WheelCollider::compression() const {
