@@ -196,7 +196,15 @@ void Trail::rebuild_mesh() {
     if (!r) return;
     engine::MeshData& strip = r->mesh();
     const size_t count = static_cast<size_t>(pointCnt);
-    // The arrays keep their capacity from frame to frame.
+    // The arrays keep their capacity from frame to frame, and take room for
+    // as many points as the point list holds: they grow only when it grows.
+    if (const size_t room = std::max(points.size(), count); strip.indices.capacity() < 6 * room) {
+        strip.positions.reserve(2 * room);
+        strip.uvs.reserve(2 * room);
+        strip.colors.reserve(2 * room);
+        strip.normals.reserve(2 * room);
+        strip.indices.reserve(6 * room);
+    }
     strip.positions.resize(2 * count);
     strip.uvs.resize(2 * count);
     strip.colors.resize(2 * count);

@@ -2,6 +2,7 @@
 
 #include "game/snow/trail.h"
 #include "platform/render/mesh_renderer.h"
+#include "support/alloc_counter.h"
 #include "support/test_world.h"
 
 using engine::Vec3;
@@ -182,4 +183,24 @@ TEST(Trail, FlatRibbonLiesOnTheGroundWhateverTheEmitterTilt) {
         }
         for (const Vec3& n : mesh.normals) EXPECT_EQ(n, Vec3(0, 1, 0));
     }
+}
+
+// A growing ribbon takes room for its whole point list once: while the count
+// climbs inside that list, frames touch no heap.
+TEST(Trail, GrowingRibbonAllocatesNothingInsideItsPointList) {
+    TrailWorld t(R"(, "lifeTime": 100, "minVertexDistance": 0.01, "maxVertexDistance": 0.05, "optimizeCount": 1000)");
+    float z = 0;
+    auto drive = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            z += 0.1f;
+            t.move_to(Vec3(0, 0, z));
+            t.w.frames(1);
+        }
+    };
+    drive(3);
+    const size_t room = t.trail->points.size();
+    testing_support::start_counting_allocations();
+    while (static_cast<size_t>(t.trail->pointCnt) + 2 < room) drive(1);
+    EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
+    EXPECT_GT(t.trail->pointCnt, 50);
 }
