@@ -220,7 +220,7 @@ void PhysicsWorld::set_gravity(Vec3 g) {
         if (btRigidBody* rb = b->body_; rb && b->use_gravity()) rb->setGravity(to_bt(g));
 }
 
-int PhysicsWorld::object_count() const { return dynamics_->getNumCollisionObjects(); }
+int PhysicsWorld::object_count() const { return dynamics_->getNumCollisionObjects() + statics_; }
 
 uint64_t PhysicsWorld::transform_version() const {
     if (!colliders_.empty() || !bodies_.empty()) return Transform::global_version();
@@ -361,8 +361,21 @@ bool PhysicsWorld::make_shape(Collider& c, bool moving, ColliderShape& out) {
 
 void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
     e.object->setUserPointer(&e);
-    if (e.stays_put()) e.collider->transform().set_watcher(this);
-    else moving_.push_back(&e);
+    if (e.stays_put()) {
+        // Static objects live in the broadphase only, so Bullet's passes over
+        // its object list every step (bounds, islands, saved states) skip them;
+        // contacts, rays and sweeps find them through the broadphase as before.
+        e.collider->transform().set_watcher(this);
+        btCollisionObject& o = *e.object;
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        o.setBroadphaseHandle(broadphase_->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, e.group,
+                                                       e.mask, dispatcher_.get()));
+        ++statics_;
+        retidy_in_ = 3;
+        return;
+    }
+    moving_.push_back(&e);
     if (btRigidBody* rb = e.rigid()) dynamics_->addRigidBody(rb, e.group, e.mask);
     else dynamics_->addCollisionObject(e.object.get(), e.group, e.mask);
 }
@@ -370,10 +383,19 @@ void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
 void PhysicsWorld::drop_entry(PhysicsEntry* e) {
     if (!e) return;
     end_contacts_of(e);
-    if (e->stays_put()) unwatch(*e);
-    else if (auto m = std::find(moving_.begin(), moving_.end(), e); m != moving_.end()) moving_.erase(m);
-    if (btRigidBody* rb = e->rigid()) dynamics_->removeRigidBody(rb);
-    else dynamics_->removeCollisionObject(e->object.get());
+    if (e->stays_put()) {
+        unwatch(*e);
+        if (btBroadphaseProxy* proxy = e->object->getBroadphaseHandle()) {
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+            broadphase_->destroyProxy(proxy, dispatcher_.get());
+            e->object->setBroadphaseHandle(nullptr);
+            --statics_;
+        }
+    } else {
+        if (auto m = std::find(moving_.begin(), moving_.end(), e); m != moving_.end()) moving_.erase(m);
+        if (btRigidBody* rb = e->rigid()) dynamics_->removeRigidBody(rb);
+        else dynamics_->removeCollisionObject(e->object.get());
+    }
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; });
     if (it != entries_.end()) entries_.erase(it);
 }
@@ -633,6 +655,10 @@ void PhysicsWorld::fixed_step(float dt) {
     prepare_bodies(dt);
     step_wheels(dt);
     dynamics_->stepSimulation(dt, 0, dt);
+    // New static objects reach the broadphase's tree of fixed objects a couple
+    // of steps after they came; that tree is then rebuilt whole once, so rays
+    // and pair searches stay short however many statics a level holds.
+    if (retidy_in_ > 0 && --retidy_in_ == 0) static_cast<btDbvtBroadphase&>(*broadphase_).optimize();
     ++steps_;
     ++steps_this_frame_;
     write_back();

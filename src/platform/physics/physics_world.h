@@ -61,7 +61,7 @@ public:
     long step_count() const { return steps_; }
     // Wall seconds spent in the steps so far (the frame loop's physics share).
     double step_seconds() const { return step_seconds_; }
-    int object_count() const;  // collision objects in the Bullet world
+    int object_count() const;  // collision objects in the Bullet world (its broadphase)
     btDiscreteDynamicsWorld& bullet() { return *dynamics_; }
 
     // ---- registration, called by the components ----
@@ -129,6 +129,8 @@ private:
     // the order of entries_; static ones are looked at only when they move.
     std::vector<PhysicsEntry*> moving_;
     std::vector<PhysicsEntry*> moved_;  // static entries queued by transform_moved
+    int statics_ = 0;                   // static entries, in the broadphase only
+    int retidy_in_ = 0;                 // steps until the broadphase's tree is rebuilt, 0: not due
     bool dirty_ = false;
     bool attachments_dirty_ = false;
     bool refreshing_ = false;
