@@ -289,7 +289,7 @@ int GameApp::run_windowed() {
     const long capture_frame = std::lround(options_.screenshot_at * options_.fps);
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kMaxFrameRate));
     auto beat = last;
-    paced_since_ = last;
+    Clock::duration oversleep{};
     while (!finished()) {
         const auto now = Clock::now();
         // A fixed step for captures (same picture every time); real time otherwise, capped.
@@ -324,7 +324,8 @@ int GameApp::run_windowed() {
         }
         window_->swap();
         if (capture) continue;
-        ++paced_frames_;
+        // The rate counts from the end of the first frame (shaders and uploads are not paced).
+        if (paced_frames_++ == 0) paced_since_ = Clock::now();
         idle = !held && std::chrono::duration<float>(now - last_input).count() >= kIdleAfter && picture_is_calm();
         const auto after = Clock::now();
         if (idle) {
@@ -334,10 +335,12 @@ int GameApp::run_windowed() {
             continue;
         }
         // Frames start on a steady beat: a late wake-up is made up by the next
-        // frame instead of carried on, and the sleep is as fine as the system's.
+        // frame instead of carried on. Sleeps end a little late, by about the
+        // same each time, so they aim that much early.
         beat += period;
         if (beat + period < after) beat = after;  // a stall: start the beat again
-        std::this_thread::sleep_until(beat);
+        std::this_thread::sleep_until(beat - oversleep);
+        oversleep = std::clamp(oversleep + (Clock::now() - beat) / 8, Clock::duration::zero(), period / 2);
     }
     return finish(0);
 }
@@ -382,9 +385,10 @@ void GameApp::print_stats() const {
     std::printf("frame_ms_p99: %.4f\n", pct(0.99));
     std::printf("frame_ms_max: %.4f\n", sorted.empty() ? 0.0 : sorted.back() * 1000.0);
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    if (window_ && paced_frames_ > 0) {
+    if (window_ && paced_frames_ > 1) {
         const double paced = std::chrono::duration<double>(std::chrono::steady_clock::now() - paced_since_).count();
-        std::printf("frames_per_second: %.1f (cap %.0f)\n", static_cast<double>(paced_frames_) / paced, kMaxFrameRate);
+        std::printf("frames_per_second: %.1f (cap %.0f)\n", static_cast<double>(paced_frames_ - 1) / paced,
+                    kMaxFrameRate);
     }
     if (const engine::RenderSystem* rs = world_.find_system<engine::RenderSystem>(); rs && window_) {
         std::printf("draw_calls: %d\n", rs->stats().renderer.draw_calls);

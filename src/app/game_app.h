@@ -84,7 +84,7 @@ private:
     std::vector<QueuedKey> feeding_;
     std::vector<float> frame_wall_seconds_;
     std::chrono::steady_clock::time_point started_;
-    std::chrono::steady_clock::time_point paced_since_{};  // first frame of the windowed loop
+    std::chrono::steady_clock::time_point paced_since_{};  // end of the windowed loop's first frame
     long paced_frames_ = 0;
     bool shut_down_ = false;
     std::unique_ptr<engine::Window> window_;

@@ -166,12 +166,13 @@ void erase_one(std::vector<T*>& list, T* item) {
 
 PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     // Bullet's default pools hold 4,096 contacts and pair algorithms, made up
-    // front (most of a level's memory and a millisecond of page faults). A
-    // level overlaps a few dozen pairs at once; past the pools Bullet takes
-    // more from the heap, so a busier scene still works.
+    // front (most of a level's memory and a millisecond of page faults). Static
+    // objects never pair with each other, so a level overlaps a handful of
+    // pairs at once (Level01 to Level03: three at most); past the pools Bullet
+    // takes more from the heap, so a busier scene still works.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 64;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 64;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
