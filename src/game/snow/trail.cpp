@@ -158,17 +158,21 @@ void Trail::take(Point& p, const engine::Transform& t) {
         p.position.y = hit.point.y + std::clamp(groundOffset, 0.0f, 0.5f);
 }
 
-Vec3 Trail::half_across(const Point& p, float half) const {
+Vec3 Trail::half_across(Point& p, float half) const {
     if (!lieFlat) return p.rotation * Vec3(0, half, 0);
-    // Level and square to the heading, so a tilting emitter never stands the ribbon up.
-    Vec3 ahead = p.rotation * Vec3(0, 0, 1);
-    ahead.y = 0;
-    if (glm::dot(ahead, ahead) < 1e-6f) {
-        ahead = p.rotation * Vec3(0, 1, 0);  // pointing straight down or up
+    if (p.rotation != p.flat_across_for) {
+        // Level and square to the heading, so a tilting emitter never stands the ribbon up.
+        Vec3 ahead = p.rotation * Vec3(0, 0, 1);
         ahead.y = 0;
-        if (glm::dot(ahead, ahead) < 1e-6f) ahead = Vec3(0, 0, 1);
+        if (glm::dot(ahead, ahead) < 1e-6f) {
+            ahead = p.rotation * Vec3(0, 1, 0);  // pointing straight down or up
+            ahead.y = 0;
+            if (glm::dot(ahead, ahead) < 1e-6f) ahead = Vec3(0, 0, 1);
+        }
+        p.flat_across = glm::normalize(glm::cross(ahead, Vec3(0, 1, 0)));
+        p.flat_across_for = p.rotation;
     }
-    return glm::normalize(glm::cross(ahead, Vec3(0, 1, 0))) * half;
+    return p.flat_across * half;
 }
 
 Color Trail::color_at(float ratio) const {
@@ -215,7 +219,7 @@ void Trail::rebuild_mesh() {
     const float span = points[count - 1].timeAlive(t) - head_age;
     const float uv_scale = span > 0 ? 1 / span : 0;  // the first frame's segment has no length
     for (size_t i = 0; i < count; ++i) {
-        const Point& p = points[i];
+        Point& p = points[i];
         const float ratio = p.timeAlive(t) * lifeTimeRatio;
         const Color c = color_at(ratio);
         const float half = width_at(ratio) * 0.5f;

@@ -19,6 +19,10 @@ public:
         engine::Vec3 position{0};
         engine::Quat rotation{1, 0, 0, 0};
         bool used = false;
+        // Unit direction level and square to the heading (flat ribbons), and the
+        // rotation it was worked out for: made again only when that changes.
+        engine::Vec3 flat_across{0};
+        engine::Quat flat_across_for{0, 0, 0, 0};
         void describe(engine::Fields& f);
         void update(const engine::Transform& t, float now);
         float timeAlive(float now) const { return now - timeCreated; }
@@ -62,7 +66,7 @@ private:
     void rebuild_mesh();
     void fade_out();
     void take(Point& p, const engine::Transform& t);
-    engine::Vec3 half_across(const Point& p, float half) const;
+    engine::Vec3 half_across(Point& p, float half) const;
     engine::Color color_at(float ratio) const;
     float width_at(float ratio) const;
 };
