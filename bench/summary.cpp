@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -150,7 +151,9 @@ int main(int argc, char** argv) {
                               "--data-dir", data, "--stats"});
         if (full.stats.count("triangles")) triangles = full.stats.at("triangles");
     }
-    rows.push_back({"windowed frame rate under the 144 cap", fps, "fps", 144 * 0.97, false});
+    constexpr double kCap = 144;  // the game's frame cap, frames per second
+    rows.push_back({"windowed frame rate off its 144 cap", fps ? std::optional(std::abs(*fps - kCap) / kCap * 100) : fps,
+                    "%", 3, true});
     rows.push_back({"Level01 triangles a frame at 1280x720", triangles, "", 15000, true});
     std::error_code ec;
     fs::remove_all(data, ec);
@@ -160,11 +163,12 @@ int main(int argc, char** argv) {
     for (const Row& r : rows) {
         char now[32] = "not run", target[32];
         if (r.value) std::snprintf(now, sizeof now, "%.2f %s", *r.value, r.unit.c_str());
-        std::snprintf(target, sizeof target, "%s %.4g %s", r.at_most ? "<=" : ">=", r.target, r.unit.c_str());
+        std::snprintf(target, sizeof target, "%s %.6g %s", r.at_most ? "<=" : ">=", r.target, r.unit.c_str());
         const char* verdict = !r.value ? "" : (r.at_most ? *r.value <= r.target : *r.value >= r.target) ? "met" : "MISSED";
         std::printf("%-44s %12s %12s  %s\n", r.figure.c_str(), now, target, verdict);
     }
     std::printf("Level01 autoplay result: %s\n", won ? "won every run" : "NOT WON in some run");
+    if (fps) std::printf("windowed frame rate: %.1f frames a second\n", *fps);
     if (!why.empty()) std::printf("windowed figures not run: %s\n", why.c_str());
     return 0;
 }
