@@ -223,10 +223,12 @@ void Trail::rebuild_mesh() {
         const float ratio = p.timeAlive(t) * lifeTimeRatio;
         const Color c = color_at(ratio);
         const float half = width_at(ratio) * 0.5f;
-        const Vec3 across = half_across(p, half);
+        // Flat points mostly keep their direction: no call for those.
+        const Vec3 across = lieFlat && p.rotation == p.flat_across_for ? p.flat_across * half : half_across(p, half);
         strip.positions[2 * i] = p.position + across;
         strip.positions[2 * i + 1] = p.position - across;
-        strip.colors[2 * i] = strip.colors[2 * i + 1] = c;
+        strip.colors[2 * i] = c;
+        strip.colors[2 * i + 1] = c;
         const float u = (p.timeAlive(t) - head_age) * uv_scale;
         strip.uvs[2 * i] = {u, 0};
         strip.uvs[2 * i + 1] = {u, 1};
