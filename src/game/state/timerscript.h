@@ -26,5 +26,4 @@ public:
 
 private:
     void show();
-    bool reported_ = false;
 };
