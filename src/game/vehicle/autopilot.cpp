@@ -134,10 +134,13 @@ void Autopilot::update() {
     const engine::Vec3 target = point.transform().position();
     engine::Vec3 gap = target - car->transform().position();
     gap.y = 0;
+    // A point passed close by counts as reached: circling back for it in a
+    // tight bend takes the vehicle off the road.
+    const bool passed = glm::length(gap) < 3 * arrive_radius && glm::dot(car->forward(), gap) < 0;
     const float speed = car->speed();
     const bool stop = point.name().rfind("Stop", 0) == 0;
     if (stop && approach_stop(speed, glm::length(gap))) return;
-    if (!stop && glm::length(gap) < arrive_radius) ++next_point;
+    if (!stop && (glm::length(gap) < arrive_radius || passed)) ++next_point;
     if (brake_for_stop_ahead(target, speed)) return;
 
     if (reversing_for_ > 0) {
