@@ -41,6 +41,10 @@ public:
     bool never_sleep() const { return never_sleep_; }
     void set_sleep_control(std::function<void(bool never_sleep)> control);
 
+    // Debug builds keep some scene data aside and put it back at quit.
+    bool debug_build() const { return debug_build_; }
+    void set_debug_build(bool on) { debug_build_ = on; }
+
     Platform platform() const { return platform_; }  // desktop reports other
     void set_platform(Platform platform) { platform_ = platform; }
     const std::string& identifier() const { return identifier_; }  // e.g. "com.studio.snowplow"
@@ -57,6 +61,11 @@ private:
     std::function<void(bool)> sleep_control_;
     Platform platform_ = Platform::other;
     std::string identifier_;
+#ifdef NDEBUG
+    bool debug_build_ = false;
+#else
+    bool debug_build_ = true;
+#endif
 };
 
 }  // namespace engine
