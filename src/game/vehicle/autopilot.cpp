@@ -44,6 +44,9 @@ void Autopilot::describe(engine::Fields& f) {
     f.field("arrive_radius", arrive_radius);
     f.field("steer_dead_zone", steer_dead_zone);
     f.field("cruise_speed", cruise_speed);
+    f.field("corner_speed", corner_speed);
+    f.field("corner_angle", corner_angle);
+    f.field("corner_look_ahead", corner_look_ahead);
     f.field("stuck_seconds", stuck_seconds);
     f.field("reverse_seconds", reverse_seconds);
     f.field("next_point", next_point);
@@ -150,8 +153,18 @@ void Autopilot::update() {
         steer_towards(target, true);
         return;
     }
-    hold(Button::reverse, false);
-    hold(Button::accelerator, speed < cruise_speed);
+    // Slow down for sharp turns: at the point ahead, or at the one after it
+    // when that comes up soon. Heavy vehicles run wide otherwise.
+    float turn = std::abs(heading_error(car->forward(), gap));
+    if (next_point + 1 < static_cast<int>(route->child_count()) && glm::length(gap) < corner_look_ahead) {
+        engine::Vec3 after = route->child(static_cast<size_t>(next_point + 1)).transform().position() - target;
+        after.y = 0;
+        turn = std::max(turn, std::abs(heading_error(gap, after)));
+    }
+    // Turning round (a route that doubles back) keeps the old pace.
+    const float limit = turn > corner_angle && turn < 120 ? corner_speed : cruise_speed;
+    hold(Button::reverse, speed > limit + 1.5f);  // rolling forward, reverse brakes
+    hold(Button::accelerator, speed < limit);
     steer_towards(target, false);
     slow_for_ = std::abs(speed) < 0.3f ? slow_for_ + dt : 0;
     if (slow_for_ > stuck_seconds) {

@@ -22,6 +22,9 @@ public:
     float arrive_radius = 5;                      // metres
     float steer_dead_zone = 3;                    // degrees either side of straight ahead
     float cruise_speed = 7;                       // m/s; the pedal lifts above it
+    float corner_speed = 4.5f;                    // m/s, in sharp turns
+    float corner_angle = 25;                      // degrees of turn that make a turn sharp
+    float corner_look_ahead = 14;                 // metres to the point where the next turn is read
     float stuck_seconds = 2.5f;                   // slower than 0.3 m/s this long while driving
     float reverse_seconds = 1.5f;                 // how long to back up when stuck
     int next_point = 0;
