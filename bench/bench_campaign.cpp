@@ -19,7 +19,7 @@ constexpr int kFrameLimit = 600 * 60;  // ten minutes of play a level at most
 
 void BM_CampaignHeadless(benchmark::State& state) {
     engine::Log::set_echo(false);
-    double frame_seconds = 0, wall_seconds = 0;
+    double frame_seconds = 0, wall_seconds = 0, load_seconds = 0;
     int levels = 0, won = 0;
     for (auto _ : state) {
         for (int n = 1; n <= 19; ++n) {
@@ -38,7 +38,9 @@ void BM_CampaignHeadless(benchmark::State& state) {
             game.world().settings().set_int("already_level_unlocked", n);
             const auto t0 = std::chrono::steady_clock::now();
             if (!game.start(scene) || !game.attach_autopilot("", error)) continue;  // not built yet
-            int frames = 0;
+            game.step();  // the scene builds in its first frame
+            load_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            int frames = 1;
             while (game.level_result().empty() && frames < kFrameLimit) {
                 game.step();
                 ++frames;
@@ -54,6 +56,7 @@ void BM_CampaignHeadless(benchmark::State& state) {
     state.counters["levels"] = levels / static_cast<double>(state.iterations());
     state.counters["levels_won"] = won / static_cast<double>(state.iterations());
     state.counters["frame_s_per_wall_s"] = frame_seconds / wall_seconds;
+    state.counters["load_ms_per_level"] = levels ? 1000 * load_seconds / levels : 0;
     state.counters["peak_memory_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_CampaignHeadless)->Unit(benchmark::kMillisecond)->Iterations(1);
