@@ -15,15 +15,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch_folder() {
-    static const fs::path folder = [] {
+// A folder of this process's own, removed at exit.
+struct Scratch {
+    fs::path folder = fs::temp_directory_path() / ("snowplow-fuzz-settings-" + std::to_string(::getpid()));
+    Scratch() {
         engine::Log::set_echo(false);
-        fs::path p = fs::temp_directory_path() / ("snowplow-fuzz-settings-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        std::atexit([] { std::error_code ec; fs::remove_all(scratch_folder(), ec); });
-        return p;
-    }();
-    return folder;
+        fs::create_directories(folder);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+const fs::path& scratch_folder() {
+    static const Scratch scratch;
+    return scratch.folder;
 }
 
 }  // namespace
@@ -43,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const engine::Settings::OpenReport report = second.open(file);
     if (report.recovered || !report.message.empty()) std::abort();  // its own output must read back clean
     if (second.get_int("fuzz.touched") != 1) std::abort();
-    if (second.values_text() != first.values_text()) std::abort();
+    if (second.to_text() != first.to_text()) std::abort();
     return 0;
 }
