@@ -408,7 +408,7 @@ int check_all_content(const Options& options) {
     }
     std::sort(games.begin(), games.end());
     engine::Log::set_echo(false);
-    int errors = 0, scenes = 0;
+    int errors = 0, warnings = 0, scenes = 0;
     for (const fs::path& dir : games) {
         auto content = std::make_shared<engine::Content>();
         std::string why;
@@ -430,11 +430,12 @@ int check_all_content(const Options& options) {
             ++scenes;
             for (const engine::SceneError& e : world.scenes().check(name)) {
                 std::printf("%s\n", e.text().c_str());
-                ++errors;
+                ++(e.warning ? warnings : errors);
             }
         }
     }
-    std::printf("checked %d scene(s) in %zu game(s): %d error(s)\n", scenes, games.size(), errors);
+    std::printf("checked %d scene(s) in %zu game(s): %d error(s), %d warning(s)\n", scenes, games.size(), errors,
+                warnings);
     return errors ? 1 : 0;
 }
 

@@ -47,7 +47,7 @@ const char* usage_text() {
   --scenario FILE        drive the game with a scenario script (implies --headless)
   --trace FILE           write a JSON-lines trace of what happened ("-" for stdout)
   --stats                print frame and memory figures at exit
-  --check-content        load every scene of every game and list every error
+  --check-content        load every scene of every game; list errors and warnings
   --window WxH           window size (default 1280x720); headless screen size too
   --fullscreen           start in full screen
   --screenshot FILE      render, save a PNG and exit (with --at SECONDS)

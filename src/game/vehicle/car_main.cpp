@@ -1,5 +1,6 @@
 #include "game/vehicle/car_main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/class_registry.h"
@@ -69,7 +70,13 @@ void CarMain::describe(engine::Fields& f) {
 void CarMain::start() {
     m_CarTelemetry = game_object().get_component<engine::CarTelemetry>();
     const int count = static_cast<int>(Cars.size());
-    m_currentCar = startupCar < count ? startupCar : count - 1;
+    // Content outside the list drives the nearest car rather than none.
+    m_currentCar = count == 0 ? -1 : std::clamp(startupCar, 0, count - 1);
+    if (count == 0)
+        engine::Log::error("CarMain on '" + game_object().path() + "': Cars lists no car, so there is nothing to drive");
+    else if (m_currentCar != startupCar)
+        engine::Log::warning("CarMain on '" + game_object().path() + "': startupCar " + std::to_string(startupCar) +
+                             " is not an index into Cars; driving car " + std::to_string(m_currentCar));
     for (auto& car : Cars)
         if (car) DisableCar(*car);
     if (Car* car = getSelectedCar()) SelectCar(*car);

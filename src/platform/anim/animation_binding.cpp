@@ -54,7 +54,7 @@ bool AnimationBinding::load_clip_files(const std::vector<std::string>& files) {
         std::string text;
         if (!read_file(file, "clip", text)) return false;
         std::string error;
-        std::optional<AnimationClip> clip = AnimationClip::parse(text, &error);
+        std::optional<AnimationClip> clip = AnimationClip::parse(text, &error, resolve(file).string());
         if (!clip) {
             warn("clip file '" + file + "': " + error);
             return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/json_reader.h"
 
@@ -38,7 +37,7 @@ float read_time(const JsonReader& r) {
 }
 
 Keyframe read_key(const JsonReader& r, AnimProperty property) {
-    if (!r.json().is_array() || r.json().size() != 2) r.fail("expected [time, value]");
+    if (!r.json().is_array() || r.json().items.size() != 2) r.fail("expected [time, value]");
     Keyframe k;
     k.time = read_time(r.at(size_t{0}));
     const JsonReader value = r.at(1);
@@ -165,22 +164,8 @@ void AnimationClip::events_between(float t0, float t1, bool playing_backwards,
     }
 }
 
-std::optional<AnimationClip> AnimationClip::from_json(const nlohmann::json& json, std::string* error) {
-    try {
-        return read_clip(JsonReader(json, ""));
-    } catch (const JsonReadError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
-}
-
-std::optional<AnimationClip> AnimationClip::parse(std::string_view json_text, std::string* error) {
-    try {
-        return read_clip(JsonReader(JsonReader::parse(json_text), ""));
-    } catch (const JsonReadError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+std::optional<AnimationClip> AnimationClip::parse(std::string_view json_text, std::string* error, const std::string& file) {
+    return JsonReader::load<AnimationClip>(json_text, file, error, [](const JsonReader& r) { return read_clip(r); });
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // Animation and Animator components resolve paths to objects and apply the
 // sampled values.
 #include <functional>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,8 +66,9 @@ struct AnimationClip {
     //    "events": [{"time": 1.0, "method": "DisableThis", "string": "optional argument"}]}
     // "length" defaults to the last key or event; an event argument is one of
     // "string", "float" or "int". On failure `error` says what and where.
-    static std::optional<AnimationClip> from_json(const nlohmann::json& json, std::string* error = nullptr);
-    static std::optional<AnimationClip> parse(std::string_view json_text, std::string* error = nullptr);
+    // `file` names the document in errors ("file:line:column: where: what").
+    static std::optional<AnimationClip> parse(std::string_view json_text, std::string* error = nullptr,
+                                        const std::string& file = {});
 };
 
 }  // namespace engine

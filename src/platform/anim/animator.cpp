@@ -36,7 +36,7 @@ bool Animator::load_files() {
         std::string text;
         if (!binding_.read_file(controller, "controller", text)) return false;
         std::string error;
-        std::optional<AnimatorController> c = AnimatorController::parse(text, &error);
+        std::optional<AnimatorController> c = AnimatorController::parse(text, &error, binding_.resolve(controller).string());
         if (!c) {
             binding_.warn("controller file '" + controller + "': " + error);
             return false;

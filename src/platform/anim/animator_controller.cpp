@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "platform/anim/json_reader.h"
 #include "platform/core/log.h"
@@ -187,22 +186,8 @@ void AnimatorController::add_state(AnimatorState state) {
 
 void AnimatorController::add_transition(AnimatorTransition transition) { transitions_.push_back(std::move(transition)); }
 
-std::optional<AnimatorController> AnimatorController::from_json(const nlohmann::json& json, std::string* error) {
-    try {
-        return read_controller(JsonReader(json, ""));
-    } catch (const JsonReadError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
-}
-
-std::optional<AnimatorController> AnimatorController::parse(std::string_view json_text, std::string* error) {
-    try {
-        return read_controller(JsonReader(JsonReader::parse(json_text), ""));
-    } catch (const JsonReadError& e) {
-        if (error) *error = e.what();
-        return std::nullopt;
-    }
+std::optional<AnimatorController> AnimatorController::parse(std::string_view json_text, std::string* error, const std::string& file) {
+    return JsonReader::load<AnimatorController>(json_text, file, error, [](const JsonReader& r) { return read_controller(r); });
 }
 
 // ---- parameters ----

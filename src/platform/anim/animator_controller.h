@@ -3,7 +3,6 @@
 // states, each of which plays one clip. update() reports the state changes so
 // the Animator component can start the new state's clip.
 #include <initializer_list>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,8 +69,9 @@ public:
     //                    {"from": "any", "to": "Closed", "conditions": [{"param": "Trigger"}], "exit_time": 1}]}
     // Conditions: bools {"is": true|false}; triggers {} or {"is": true};
     // ints "equals", "not_equals", "greater" or "less"; floats "greater" or "less".
-    static std::optional<AnimatorController> from_json(const nlohmann::json& json, std::string* error = nullptr);
-    static std::optional<AnimatorController> parse(std::string_view json_text, std::string* error = nullptr);
+    // `file` names the document in errors ("file:line:column: where: what").
+    static std::optional<AnimatorController> parse(std::string_view json_text, std::string* error = nullptr,
+                                        const std::string& file = {});
 
     const std::string& name() const { return name_; }
 

@@ -7,17 +7,9 @@
 
 namespace engine {
 
-nlohmann::json JsonReader::parse(std::string_view text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // Drop the "[json.exception.parse_error.101] " prefix.
-        std::string message = e.what();
-        if (const size_t end = message.find("] "); message.starts_with("[json.") && end != std::string::npos) {
-            message.erase(0, end + 2);
-        }
-        throw JsonReadError(message);
-    }
+std::string JsonReader::location(const std::string& file, int line, int column) {
+    std::string s = file.empty() ? "" : file + ":";
+    return s + std::to_string(line) + ":" + std::to_string(column) + ": ";
 }
 
 std::string JsonReader::short_number(double v) {
@@ -27,63 +19,65 @@ std::string JsonReader::short_number(double v) {
 }
 
 void JsonReader::fail(std::string_view what) const {
-    throw JsonReadError(where_.empty() ? std::string(what) : where_ + ": " + std::string(what));
+    std::string message = location(file_ ? *file_ : std::string(), node_.line, node_.column);
+    if (!where_.empty()) message += where_ + ": ";
+    throw JsonReadError(message + std::string(what));
 }
 
 void JsonReader::expect_object() const {
     if (!node_.is_object()) fail("expected an object");
 }
 
-bool JsonReader::has(std::string_view key) const {
-    return node_.is_object() && node_.contains(key);
-}
+bool JsonReader::has(std::string_view key) const { return node_.find(key) != nullptr; }
 
 JsonReader JsonReader::at(std::string_view key) const {
     expect_object();
-    auto it = node_.find(key);
-    if (it == node_.end()) fail("missing \"" + std::string(key) + "\"");
-    return JsonReader(*it, where_.empty() ? std::string(key) : where_ + "." + std::string(key));
+    const JsonValue* v = node_.find(key);
+    if (!v) fail("missing \"" + std::string(key) + "\"");
+    return child(*v, where_.empty() ? std::string(key) : where_ + "." + std::string(key));
 }
 
 void JsonReader::allow_only(std::initializer_list<std::string_view> keys) const {
     expect_object();
-    for (auto it = node_.begin(); it != node_.end(); ++it) {
-        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) fail("unknown key \"" + it.key() + "\"");
+    for (const JsonMember& m : node_.members) {
+        if (std::find(keys.begin(), keys.end(), m.first) == keys.end()) {
+            child(m.second, where_).fail("unknown key \"" + m.first + "\"");
+        }
     }
 }
 
 size_t JsonReader::array_size() const {
     if (!node_.is_array()) fail("expected an array");
-    return node_.size();
+    return node_.items.size();
 }
 
 JsonReader JsonReader::at(size_t index) const {
     if (index >= array_size()) fail("missing element " + std::to_string(index));
-    return JsonReader(node_[index], where_ + "[" + std::to_string(index) + "]");
+    return child(node_.items[index], where_ + "[" + std::to_string(index) + "]");
 }
 
 std::string JsonReader::text() const {
     if (!node_.is_string()) fail("expected a string");
-    return node_.get<std::string>();
+    return node_.string;
 }
 
 float JsonReader::number() const {
     if (!node_.is_number()) fail("expected a number");
-    const double v = node_.get<double>();
+    const double v = node_.number;
     if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) fail("number out of range");
     return static_cast<float>(v);
 }
 
 int JsonReader::whole_number() const {
-    if (!node_.is_number_integer()) fail("expected a whole number");
-    const int64_t v = node_.get<int64_t>();
+    if (!node_.is_number() || std::floor(node_.number) != node_.number) fail("expected a whole number");
+    const double v = node_.number;
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) fail("number out of range");
     return static_cast<int>(v);
 }
 
 bool JsonReader::boolean() const {
-    if (!node_.is_boolean()) fail("expected true or false");
-    return node_.get<bool>();
+    if (!node_.is_bool()) fail("expected true or false");
+    return node_.boolean;
 }
 
 }  // namespace engine

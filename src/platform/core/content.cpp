@@ -1,5 +1,6 @@
 #include "platform/core/content.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,16 @@ std::filesystem::path default_content_root() {
 const JsonValue* Content::document(const std::filesystem::path& file, std::string& error) {
     auto it = cache_.find(file);
     if (it != cache_.end()) return it->second.get();
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (file.empty() || status.type() == std::filesystem::file_type::not_found) {
+        error = (file.empty() ? std::string("(no file)") : file.string()) + ": no such file";
+        return nullptr;
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        error = file.string() + ": is a folder, not a file";
+        return nullptr;
+    }
     std::string text;
     if (!read_text_file(file, text)) {
         error = file.string() + ": cannot read the file";
@@ -87,7 +98,24 @@ std::filesystem::path Content::scene_path(std::string_view scene) const {
 }
 
 std::filesystem::path Content::prefab_path(std::string_view prefab) const {
+    if (!bad_resource_name(prefab).empty()) return {};
     return dir_ / "prefabs" / (std::string(prefab) + ".json");
+}
+
+std::string Content::bad_resource_name(std::string_view name) {
+    if (name.empty()) return "the name is empty";
+    if (name.front() == '/') return "the name must not start with '/' (names are inside their folder)";
+    if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return "the name must not hold '\\' or a NUL byte";
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part == "..") return "the name must not hold '..': it would lead out of its folder";
+        if (part.empty() || part == ".") return "the name must not hold an empty or '.' part";
+        start = end + 1;
+    }
+    return {};
 }
 
 }  // namespace engine

@@ -21,9 +21,16 @@ public:
     const std::vector<std::string>& build_scenes() const { return build_; }
     int build_index(std::string_view scene) const;  // -1 when not in the build
     std::filesystem::path scene_path(std::string_view scene) const;
+    // Empty for a name that bad_resource_name refuses.
     std::filesystem::path prefab_path(std::string_view prefab) const;
 
-    // A parsed document, cached; null with the error filled when unreadable.
+    // Why a scene or prefab name cannot be used, or empty when it can: names
+    // stay inside their folder ("Cars/ATV" is fine; "../scenes/MainMenu",
+    // "/etc/passwd" and "a\\b" are not).
+    static std::string bad_resource_name(std::string_view name);
+
+    // A parsed document, cached; null with the error filled when unreadable
+    // (missing, a folder, not JSON: the error names the file).
     const JsonValue* document(const std::filesystem::path& file, std::string& error);
 
 private:

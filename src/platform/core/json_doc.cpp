@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <system_error>
+#include <unordered_set>
 
 namespace engine {
 namespace {
 
 // Deeper documents are refused so a hostile file cannot exhaust the stack.
 constexpr int kMaxDepth = 200;  // containers, 1..
+// Objects up to this many keys look for duplicates by scanning; larger ones
+// keep a hash set, so a file of 200,000 keys stays linear.
+constexpr size_t kScanKeys = 16;  // keys
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -66,7 +70,7 @@ std::string describe_char(char c) {
 
 class Parser {
 public:
-    Parser(std::string_view text, JsonError& error) : text_(text), error_(error) {
+    Parser(std::string_view text, JsonError& error, JsonStats& stats) : text_(text), error_(error), stats_(stats) {
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
     }
 
@@ -80,6 +84,7 @@ public:
 private:
     std::string_view text_;
     JsonError& error_;
+    JsonStats& stats_;
     size_t pos_ = 0;
     int line_ = 1;
     int column_ = 1;
@@ -149,11 +154,12 @@ private:
             advance();
             return true;
         }
+        std::unordered_set<std::string> keys;  // filled once the object outgrows a scan
         while (true) {
             skip_whitespace();
             if (peek() == '}') return fail("trailing comma before '}'");
             if (peek() != '"') return fail_unexpected("a string key");
-            if (!parse_member(v, depth)) return false;
+            if (!parse_member(v, keys, depth)) return false;
             skip_whitespace();
             if (peek() == '}') {
                 advance();
@@ -164,13 +170,26 @@ private:
         }
     }
 
-    bool parse_member(JsonValue& object, int depth) {
+    bool is_duplicate(const JsonValue& object, std::unordered_set<std::string>& keys, const std::string& key) {
+        if (object.members.size() < kScanKeys) {
+            for (const JsonMember& m : object.members) {
+                ++stats_.key_checks;
+                if (m.first == key) return true;
+            }
+            return false;
+        }
+        if (keys.empty())
+            for (const JsonMember& m : object.members) keys.insert(m.first);
+        ++stats_.key_checks;
+        return !keys.insert(key).second;
+    }
+
+    bool parse_member(JsonValue& object, std::unordered_set<std::string>& keys, int depth) {
         int key_line = line_;
         int key_column = column_;
         std::string key;
         if (!parse_string(key)) return false;
-        // Linear scan: objects in content files are small, and it keeps order.
-        if (object.find(key)) return fail_at(key_line, key_column, "duplicate key \"" + key + "\"");
+        if (is_duplicate(object, keys, key)) return fail_at(key_line, key_column, "duplicate key \"" + key + "\"");
         skip_whitespace();
         if (peek() != ':') return fail_unexpected("':' after the key");
         advance();
@@ -369,10 +388,11 @@ const JsonValue* JsonValue::find(std::string_view key) const {
     return nullptr;
 }
 
-bool parse_json(std::string_view text, JsonValue& out, JsonError& error) {
+bool parse_json(std::string_view text, JsonValue& out, JsonError& error, JsonStats* stats) {
     error = JsonError{};
     JsonValue result;
-    Parser parser(text, error);
+    JsonStats scratch;
+    Parser parser(text, error, stats ? *stats : scratch);
     if (!parser.parse_document(result)) {
         out = JsonValue{};
         return false;

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Type { null, boolean, number, string, array, object };
     Type type = Type::null;
@@ -18,7 +20,7 @@ struct JsonValue {
     double number = 0;
     std::string string;
     std::vector<JsonValue> items;                            // arrays
-    std::vector<std::pair<std::string, JsonValue>> members;  // objects, in file order
+    std::vector<JsonMember> members;  // objects, in file order
 
     // nullptr when absent or when this is not an object.
     const JsonValue* find(std::string_view key) const;
@@ -32,6 +34,15 @@ struct JsonValue {
     const char* type_name() const;
 };
 
+// One key of an object. A struct of its own (not std::pair) so the vector
+// above may be declared while JsonValue is still incomplete.
+struct JsonMember {
+    std::string first;  // the key
+    JsonValue second;
+    JsonMember() = default;
+    JsonMember(std::string key, JsonValue value) : first(std::move(key)), second(std::move(value)) {}
+};
+
 const char* json_type_name(JsonValue::Type type);
 
 struct JsonError {
@@ -40,9 +51,15 @@ struct JsonError {
     std::string message;
 };
 
+// What a parse cost, for tests that hold the reader linear.
+struct JsonStats {
+    long key_checks = 0;  // key comparisons and lookups made finding duplicate keys
+};
+
 // Returns false and fills `error` on bad input (out is then reset to null).
 // Duplicate keys in an object are an error; nesting deeper than 200 arrays or
-// objects is an error. A leading UTF-8 byte order mark is skipped.
-bool parse_json(std::string_view text, JsonValue& out, JsonError& error);
+// objects is an error; so is a number too large for a double (1e400). A
+// leading UTF-8 byte order mark is skipped.
+bool parse_json(std::string_view text, JsonValue& out, JsonError& error, JsonStats* stats = nullptr);
 
 }  // namespace engine

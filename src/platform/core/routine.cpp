@@ -13,7 +13,10 @@ constexpr std::size_t kClasses = 32;     // so frames up to 2 KiB are pooled
 // Everything runs on the main thread; the lists only ever grow to the most
 // frames alive at once of each size.
 std::vector<void*>& free_list(std::size_t size_class) {
-    static std::vector<void*> lists[kClasses];
+    // Never destroyed: a frame may be released while the program exits, after
+    // static destructors ran, and frames kept here stay reachable for the
+    // leak checker.
+    static auto* lists = new std::vector<void*>[kClasses];
     return lists[size_class];
 }
 

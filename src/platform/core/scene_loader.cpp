@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <set>
 
 #include "platform/core/class_registry.h"
 #include "platform/core/content.h"
+#include "platform/core/content_rules.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace engine {
 
 std::string SceneError::text() const {
+    // An empty file: the message names it already.
     std::string s = file;
     if (line > 0) s += ":" + std::to_string(line);
-    s += ": ";
+    if (!file.empty()) s += ": ";
+    if (warning) s += "warning: ";
     if (!object.empty()) s += "object '" + object + "'";
     if (!field.empty()) s += (object.empty() ? "" : ", ") + std::string("field '") + field + "'";
     if (!object.empty() || !field.empty()) s += ": ";
@@ -25,16 +31,38 @@ void SceneLoader::error(const std::string& file, const JsonValue* at, const std:
     errors_.push_back({file, at ? at->line : 0, object, field, message});
 }
 
+void SceneLoader::warn(const std::string& file, const JsonValue* at, const std::string& object,
+                       const std::string& field, const std::string& message) {
+    warnings_.push_back({file, at ? at->line : 0, object, field, message, true});
+}
+
 namespace {
+
+// Past the range of a float is infinity, said outright (a plain cast of such
+// a double is undefined).
+float to_float(double d) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (d > kMax) return std::numeric_limits<float>::infinity();
+    if (d < -kMax) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(d);
+}
 
 bool read_vec(const JsonValue& v, float* out, size_t n) {
     if (!v.is_array() || v.items.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (!v.items[i].is_number()) return false;
-        out[i] = static_cast<float>(v.items[i].number);
+        out[i] = to_float(v.items[i].number);
     }
     return true;
 }
+
+bool all_finite(const float* v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+constexpr const char* kNotFinite = "too large for a 32-bit float (the limit is about 3.4e38): it reads as infinity";
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -113,8 +141,9 @@ public:
     }
     void field(const char* name, float& v) override {
         if (auto j = take(name)) {
-            if (j->is_number()) v = static_cast<float>(j->number);
-            else fail(j, name, std::string("expected a number, got ") + j->type_name());
+            if (!j->is_number()) return fail(j, name, std::string("expected a number, got ") + j->type_name());
+            v = to_float(j->number);
+            if (!std::isfinite(v)) warn(j, name, kNotFinite);
         }
     }
     void field(const char* name, std::string& v) override {
@@ -143,9 +172,10 @@ public:
     void field(const char* name, std::vector<float>& v) override {
         list(name, v, [](const JsonValue& j, float& out) {
             if (!j.is_number()) return false;
-            out = static_cast<float>(j.number);
+            out = to_float(j.number);
             return true;
         }, "numbers");
+        if (!all_finite(v.data(), v.size())) warn(spec_.find(name), name, kNotFinite);
     }
     void field(const char* name, std::vector<std::string>& v) override {
         list(name, v, [](const JsonValue& j, std::string& out) {
@@ -157,6 +187,8 @@ public:
     void field(const char* name, std::vector<Vec3>& v) override {
         list(name, v, [](const JsonValue& j, Vec3& out) { return read_vec(j, &out.x, 3); },
              "[x, y, z] points");
+        for (const Vec3& p : v)
+            if (!all_finite(&p.x, 3)) return warn(spec_.find(name), name, kNotFinite);
     }
     void field(const char* name, std::vector<Color>& v) override {
         list(name, v, [](const JsonValue& j, Color& out) { return read_color(j, out); },
@@ -214,6 +246,7 @@ private:
             fail(j, name, std::string("expected ") + shape);
             return false;
         }
+        if (!all_finite(tmp, n)) warn(j, name, kNotFinite);
         for (size_t i = 0; i < n; ++i) out[i] = tmp[i];
         return true;
     }
@@ -283,6 +316,9 @@ private:
     void fail(const JsonValue* at, const std::string& field_name, const std::string& message) {
         loader_.error(file_, at, owner_.path(), class_name_ + "." + field_name, message);
     }
+    void warn(const JsonValue* at, const std::string& field_name, const std::string& message) {
+        loader_.warn(file_, at, owner_.path(), class_name_ + "." + field_name, message);
+    }
 
     SceneLoader& loader_;
     const JsonValue& spec_;
@@ -296,9 +332,13 @@ private:
 bool SceneLoader::build(const JsonValue& doc, const std::string& file, int scene_handle,
                         std::vector<GameObject*>& roots, std::vector<GameObject*>& created) {
     errors_.clear();
+    warnings_.clear();
     pending_.clear();
     created_.clear();
     scene_roots_.clear();
+    built_ = 0;
+    over_limit_ = false;
+    scene_file_ = file;
     const JsonValue* objects = doc.find("objects");
     if (!doc.is_object() || !objects || !objects->is_array()) {
         error(file, &doc, "", "", "a scene is {\"objects\": [...]}");
@@ -342,6 +382,12 @@ bool SceneLoader::finish(int scene_handle) {
         }
     }
     for (Pending& p : pending_) fill(p);
+    run_rules();
+    std::stable_sort(warnings_.begin(), warnings_.end(), [](const SceneError& a, const SceneError& b) {
+        return a.file != b.file ? a.file < b.file : a.line < b.line;
+    });
+    if (!checking_)
+        for (const SceneError& w : warnings_) Log::warning(w.text());
 
     if (!errors_.empty()) {
         std::stable_sort(errors_.begin(), errors_.end(), [](const SceneError& a, const SceneError& b) {
@@ -366,6 +412,7 @@ GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& 
         error(file, &spec, parent ? parent->path() : "", "", "objects nest too deep");
         return nullptr;
     }
+    if (over_limit_) return nullptr;
     GameObject* o = nullptr;
     const JsonValue* prefab = spec.find("prefab");
     if (prefab) {
@@ -382,6 +429,10 @@ GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& 
             }
         if (!content_) {
             error(file, prefab, "", "prefab", "no content folder to find prefab '" + name + "'");
+            return nullptr;
+        }
+        if (const std::string bad = Content::bad_resource_name(name); !bad.empty()) {
+            error(file, prefab, parent ? parent->path() : "", "prefab", "prefab '" + name + "': " + bad);
             return nullptr;
         }
         std::string why;
@@ -407,6 +458,7 @@ GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& 
             if (n->is_string()) name = n->string;
             else error(file, n, parent ? parent->path() : "", "name", "expected a string");
         }
+        if (!count_object(file, spec, parent)) return nullptr;
         o = &world_.create_object(name, parent);
         created_.push_back(o);
         apply_object_keys(*o, spec, file, false);
@@ -439,17 +491,30 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
             else error(file, &v, o.path(), key, "expected true or false");
         } else if (key == "position") {
             Vec3 p;
-            if (read_vec(v, &p.x, 3)) o.transform().set_local_position(p);
-            else error(file, &v, o.path(), key, "expected [x, y, z]");
+            if (!read_vec(v, &p.x, 3)) {
+                error(file, &v, o.path(), key, "expected [x, y, z]");
+                continue;
+            }
+            if (!all_finite(&p.x, 3)) warn(file, &v, o.path(), key, std::string(kNotFinite) + ", so the object is nowhere");
+            o.transform().set_local_position(p);
         } else if (key == "rotation") {
             Vec3 e;
-            if (read_vec(v, &e.x, 3)) o.transform().set_local_euler_angles(e);
-            else error(file, &v, o.path(), key, "expected Euler angles [x, y, z] in degrees");
+            if (!read_vec(v, &e.x, 3)) {
+                error(file, &v, o.path(), key, "expected Euler angles [x, y, z] in degrees");
+                continue;
+            }
+            if (!all_finite(&e.x, 3)) warn(file, &v, o.path(), key, kNotFinite);
+            o.transform().set_local_euler_angles(e);
         } else if (key == "scale") {
             Vec3 s;
-            if (v.is_number()) o.transform().set_local_scale(Vec3(static_cast<float>(v.number)));
-            else if (read_vec(v, &s.x, 3)) o.transform().set_local_scale(s);
-            else error(file, &v, o.path(), key, "expected a number or [x, y, z]");
+            if (v.is_number()) s = Vec3(to_float(v.number));
+            else if (!read_vec(v, &s.x, 3)) {
+                error(file, &v, o.path(), key, "expected a number or [x, y, z]");
+                continue;
+            }
+            // A zero scale is fine for a bar that grows; colliders under one are warned of by their rule.
+            if (!all_finite(&s.x, 3)) warn(file, &v, o.path(), key, kNotFinite);
+            o.transform().set_local_scale(s);
         } else if (key == "components" || key == "children" || key == "prefab" ||
                    key == "overrides" || is_comment_key(key)) {
             // handled by the caller
@@ -542,6 +607,61 @@ void SceneLoader::fill(Pending& p) {
     reader.self = &c;
     c.describe(reader);
     reader.check_unknown({"class"});
+}
+
+bool SceneLoader::count_object(const std::string& file, const JsonValue& spec, GameObject* parent) {
+    if (++built_ <= object_limit_) return true;
+    over_limit_ = true;
+    error(file, &spec, parent ? parent->path() : "", "",
+          "building " + scene_file_ + " makes more than " + std::to_string(object_limit_) +
+              " objects (prefabs included; a prefab that holds another several times multiplies fast)");
+    return false;
+}
+
+// What a content rule reports, placed at the line of the field it names
+// (the last spec that sets it, as overrides come after the prefab's own).
+class RuleProblems final : public ContentProblems {
+public:
+    RuleProblems(SceneLoader& loader, Component& c, std::vector<const SceneLoader::Pending*> specs)
+        : loader_(loader), component_(c), specs_(std::move(specs)) {}
+
+    void warn(std::string_view field, const std::string& message) override { add(field, message, true); }
+    void error(std::string_view field, const std::string& message) override { add(field, message, false); }
+    bool checking_content() const override { return loader_.checking_; }
+    const Content* content() const override { return loader_.content_; }
+
+private:
+    void add(std::string_view field, const std::string& message, bool warning) {
+        const SceneLoader::Pending* where = specs_.front();
+        const JsonValue* at = where->spec;
+        for (auto it = specs_.rbegin(); it != specs_.rend() && !field.empty(); ++it)
+            if (const JsonValue* v = (*it)->spec->find(field)) {
+                where = *it;
+                at = v;
+                break;
+            }
+        const std::string label = std::string(component_.class_name()) + (field.empty() ? "" : "." + std::string(field));
+        if (warning) loader_.warn(where->file, at, component_.game_object().path(), label, message);
+        else loader_.error(where->file, at, component_.game_object().path(), label, message);
+    }
+
+    SceneLoader& loader_;
+    Component& component_;
+    std::vector<const SceneLoader::Pending*> specs_;
+};
+
+void SceneLoader::run_rules() {
+    std::vector<Component*> order;
+    std::map<Component*, std::vector<const Pending*>> specs;
+    for (const Pending& p : pending_) {
+        auto& list = specs[p.component];
+        if (list.empty()) order.push_back(p.component);
+        list.push_back(&p);
+    }
+    for (Component* c : order) {
+        RuleProblems problems(*this, *c, specs[c]);
+        run_content_rules(*c, problems);
+    }
 }
 
 }  // namespace engine

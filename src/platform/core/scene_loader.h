@@ -1,7 +1,10 @@
 #pragma once
 // Builds scene objects from scene data. Everything is checked; any error
 // (unknown class or field, wrong type, a reference to nothing) is reported with
-// file, line, object path and field, and nothing of the scene is kept.
+// file, line, object path and field, and nothing of the scene is kept. Values
+// that load but spoil play (a position past the range of a float, whatever
+// the content rules find) are warnings, logged as the scene
+// loads and listed by --check-content.
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@ struct SceneError {
     std::string object;  // path of the object
     std::string field;   // "Class.field" or an object key, may be empty
     std::string message;
+    bool warning = false;
     std::string text() const;
 };
 
@@ -40,6 +44,14 @@ public:
                              std::vector<GameObject*>& created);
 
     const std::vector<SceneError>& errors() const { return errors_; }
+    const std::vector<SceneError>& warnings() const { return warnings_; }
+
+    // Content checks: warnings are kept for the caller instead of logged,
+    // and the content rules also read the files components would read later.
+    void set_checking(bool on) { checking_ = on; }
+    // Most objects one build may make, prefabs included (tests lower it).
+    static constexpr size_t kMaxObjects = 100000;
+    void set_object_limit(size_t limit) { object_limit_ = limit; }
 
 private:
     struct Pending {
@@ -60,15 +72,26 @@ private:
     void fill(Pending& p);
     void error(const std::string& file, const JsonValue* at, const std::string& object,
                const std::string& field, const std::string& message);
+    void warn(const std::string& file, const JsonValue* at, const std::string& object,
+              const std::string& field, const std::string& message);
+    bool count_object(const std::string& file, const JsonValue& spec, GameObject* parent);
+    void run_rules();
 
     World& world_;
     Content* content_;
     std::vector<SceneError> errors_;
+    std::vector<SceneError> warnings_;
+    bool checking_ = false;
+    size_t object_limit_ = kMaxObjects;
+    size_t built_ = 0;
+    bool over_limit_ = false;
+    std::string scene_file_;
     std::vector<Pending> pending_;
     std::vector<GameObject*> created_;
     std::vector<GameObject*> scene_roots_;
     std::vector<std::string> prefab_stack_;
     friend class JsonFieldReader;
+    friend class RuleProblems;
 };
 
 }  // namespace engine

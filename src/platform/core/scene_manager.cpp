@@ -127,14 +127,18 @@ std::vector<SceneError> SceneManager::check(std::string_view name) {
     std::string why;
     const JsonValue* doc = content_->document(file, why);
     if (!doc) {
-        out.push_back({file.string(), 0, "", "", why});
+        out.push_back({"", 0, "", "", why});
         return out;
     }
     // Build into a scratch world so nothing of the running game is touched.
     World scratch;
     SceneLoader loader(scratch, content_.get());
+    loader.set_checking(true);
     std::vector<GameObject*> roots, created;
-    if (!loader.build(*doc, file.string(), 1, roots, created)) return loader.errors();
+    const bool built = loader.build(*doc, file.string(), 1, roots, created);
+    out = loader.errors();
+    out.insert(out.end(), loader.warnings().begin(), loader.warnings().end());
+    if (!built) return out;
     for (GameObject* r : roots) scratch.mark_doomed(*r);
     scratch.loading_batch_ = false;
     scratch.destroy_doomed();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -54,67 +55,40 @@ bool int_from_json(const json& j, int& out) {
     return true;
 }
 
-bool check_version(const json& doc, std::string& reason) {
-    auto version = doc.find("version");
-    int v = 0;
-    if (version == doc.end() || !int_from_json(*version, v)) {
-        reason = "no \"version\" number";
-        return false;
-    }
-    if (v != kFormatVersion) {
-        reason = "unknown version " + std::to_string(v);
-        return false;
-    }
-    return true;
-}
-
-// Fills `values` from the file's text; on failure says why in `reason`.
+// Reads the values of a parsed file into `values`, dropping (and naming in
+// `bad`) each one that does not fit; keys of a newer version go to `unknown`.
 template <typename Map>
-bool load_values(const std::string& text, Map& values, std::string& reason) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        reason = text.find_first_not_of(" \t\r\n") == std::string::npos ? "the file is empty" : "not valid JSON";
-        return false;
-    }
-    if (!doc.is_object()) {
-        reason = "not a JSON object";
-        return false;
-    }
-    if (!check_version(doc, reason)) return false;
-    auto ints = doc.find("ints");
-    if (ints != doc.end()) {
-        if (!ints->is_object()) {
-            reason = "\"ints\" is not an object";
-            return false;
-        }
-        for (auto it = ints->begin(); it != ints->end(); ++it) {
+void read_values(const json& doc, Map& values, std::map<std::string, std::string>& unknown, int& version,
+                 std::vector<std::string>& bad) {
+    version = kFormatVersion;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "version") {
             int v = 0;
-            if (!int_from_json(it.value(), v)) {
-                reason = "ints." + it.key() + " is not an int";
-                return false;
-            }
-            values[it.key()] = v;
+            if (int_from_json(it.value(), v) && v >= 1) version = v;
+            else bad.push_back("version");
+        } else if (key != "ints" && key != "strings") {
+            unknown[key] = it.value().dump(-1, ' ', false, json::error_handler_t::replace);
         }
     }
-    auto strings = doc.find("strings");
-    if (strings != doc.end()) {
-        if (!strings->is_object()) {
-            reason = "\"strings\" is not an object";
-            return false;
-        }
-        for (auto it = strings->begin(); it != strings->end(); ++it) {
-            if (!it.value().is_string()) {
-                reason = "strings." + it.key() + " is not a string";
-                return false;
+    if (!doc.contains("version")) bad.push_back("version");
+    if (auto ints = doc.find("ints"); ints != doc.end()) {
+        if (!ints->is_object()) bad.push_back("ints");
+        else
+            for (auto it = ints->begin(); it != ints->end(); ++it) {
+                int v = 0;
+                if (int_from_json(it.value(), v)) values[it.key()] = v;
+                else bad.push_back("ints." + it.key());
             }
-            if (values.count(it.key())) {
-                reason = "key " + it.key() + " is both an int and a string";
-                return false;
-            }
-            values[it.key()] = it.value().get<std::string>();
-        }
     }
-    return true;
+    if (auto strings = doc.find("strings"); strings != doc.end()) {
+        if (!strings->is_object()) bad.push_back("strings");
+        else
+            for (auto it = strings->begin(); it != strings->end(); ++it) {
+                if (!it.value().is_string() || values.count(it.key())) bad.push_back("strings." + it.key());
+                else values[it.key()] = it.value().get<std::string>();
+            }
+    }
 }
 
 fs::path numbered_aside(const fs::path& file, int n) {
@@ -123,19 +97,22 @@ fs::path numbered_aside(const fs::path& file, int n) {
     return p;
 }
 
-// Moves `file` to the first free "<file>.corrupt-N" without ever replacing an
-// existing file (link() refuses to; rename() is the fallback for file
-// systems without hard links). Empty path when it could not be moved.
-fs::path keep_aside(const fs::path& file) {
+// Moves `file` (or, with `keep_original`, copies it) to the first free
+// "<file>.corrupt-N" without ever replacing an existing file (link() refuses
+// to; rename() and a copy are the fallbacks for file systems without hard
+// links). A hard link is a copy here because saves replace the file with a
+// new one. Empty path when it could not be done.
+fs::path keep_aside(const fs::path& file, bool keep_original) {
     for (int n = 1; n <= kMaxKeptAside; ++n) {
         fs::path candidate = numbered_aside(file, n);
         if (::link(file.c_str(), candidate.c_str()) == 0) {
-            ::unlink(file.c_str());
+            if (!keep_original) ::unlink(file.c_str());
             return candidate;
         }
         if (errno == EEXIST) continue;
         std::error_code ec;
         if (fs::exists(candidate, ec) || ec) continue;
+        if (keep_original) return fs::copy_file(file, candidate, ec) ? candidate : fs::path();
         if (::rename(file.c_str(), candidate.c_str()) == 0) return candidate;
         return {};
     }
@@ -198,12 +175,21 @@ bool write_atomically(const fs::path& file, const std::string& text, std::string
 
 Settings::OpenReport Settings::open(fs::path file) {
     file_ = std::move(file);
+    target_ = file_;
     values_.clear();
+    unknown_.clear();
+    version_ = kFormatVersion;
     dirty_ = false;
     blocked_.clear();
     OpenReport report;
     std::error_code ec;
-    fs::file_status status = fs::status(file_, ec);
+    // Saves replace the file by renaming over it, which would replace a link
+    // with a plain file: they go to where the link points instead.
+    if (fs::is_symlink(fs::symlink_status(file_, ec))) {
+        const fs::path resolved = fs::weakly_canonical(file_, ec);
+        if (!ec) target_ = resolved;
+    }
+    fs::file_status status = fs::status(target_, ec);
     if (status.type() == fs::file_type::not_found) {
         report.fresh = true;
         return report;
@@ -215,15 +201,43 @@ Settings::OpenReport Settings::open(fs::path file) {
         return report;
     }
     std::string text;
-    if (read_whole_file(file_, text, report.message) && load_values(text, values_, report.message)) return report;
-    values_.clear();
-    recover(report);
+    if (!read_whole_file(target_, text, report.message)) {
+        recover(report);
+        return report;
+    }
+    load(text, report);
     return report;
+}
+
+void Settings::load(const std::string& text, OpenReport& report) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        report.message = doc.is_discarded() ? (text.find_first_not_of(" \t\r\n") == std::string::npos
+                                                   ? "the file is empty"
+                                                   : "not valid JSON")
+                                            : "not a JSON object";
+        recover(report);
+        return;
+    }
+    read_values(doc, values_, unknown_, version_, report.bad_keys);
+    if (!report.bad_keys.empty()) drop_bad_keys(report);
+}
+
+void Settings::drop_bad_keys(OpenReport& report) {
+    report.message = "bad value for " + report.bad_keys.front();
+    report.kept_aside = keep_aside(target_, true);
+    const std::string kept = report.kept_aside.empty() ? "could not keep a copy of it"
+                                                       : "kept a copy as " + report.kept_aside.string();
+    for (const std::string& key : report.bad_keys)
+        Log::warning("settings: " + file_.string() + ": dropped \"" + key + "\", whose value is not valid (" + kept +
+                     "; every other value is kept)");
+    // Rewrite the file without the bad values at the next save.
+    dirty_ = true;
 }
 
 void Settings::recover(OpenReport& report) {
     report.recovered = true;
-    report.kept_aside = keep_aside(file_);
+    report.kept_aside = keep_aside(target_, false);
     if (report.kept_aside.empty()) {
         // Saving now would replace the only copy of whatever the player had.
         blocked_ = "the unreadable file could not be moved aside";
@@ -277,7 +291,11 @@ std::string Settings::to_text() const {
             strings[key] = std::get<std::string>(value);
         }
     }
-    json doc = {{"version", kFormatVersion}, {"ints", ints}, {"strings", strings}};
+    json doc = json::object();
+    for (const auto& [key, text] : unknown_) doc[key] = json::parse(text, nullptr, false);
+    doc["version"] = std::max(version_, kFormatVersion);
+    doc["ints"] = ints;
+    doc["strings"] = strings;
     // Replace, not throw, on bytes that are not UTF-8: a bad name must not lose the save.
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -285,7 +303,7 @@ std::string Settings::to_text() const {
 bool Settings::save() {
     if (file_.empty() || !dirty_) return true;
     std::string reason = blocked_;
-    if (reason.empty() && write_atomically(file_, to_text(), reason)) {
+    if (reason.empty() && write_atomically(target_, to_text(), reason)) {
         dirty_ = false;
         return true;
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -16,15 +17,21 @@ public:
     struct OpenReport {
         bool fresh = false;                  // no file yet
         bool recovered = false;              // the file was unreadable and was kept aside
-        std::filesystem::path kept_aside;    // where the unreadable file went
+        std::filesystem::path kept_aside;    // where a copy of the bad file went
         std::string message;                 // what was wrong with it
+        std::vector<std::string> bad_keys;   // values dropped from a readable file ("ints.best")
     };
 
     // Reads `file`, replacing the values held. A missing file gives fresh,
-    // empty settings. A file that cannot be used (corrupt, truncated, empty,
-    // wrong shape) is moved aside to "<name>.corrupt-N" next to it, with one
-    // warning naming both paths, and the settings start empty. The bad file
-    // is never deleted or overwritten.
+    // empty settings. A file that cannot be read at all (corrupt, truncated,
+    // empty, not an object) is moved aside to "<name>.corrupt-N" next to it,
+    // with one warning naming both paths, and the settings start empty. In a
+    // readable file a bad value (wrong type, out of range) drops that key
+    // alone, with one warning naming it: the rest is kept, and a copy of the
+    // file is kept aside the same way. The bad file is never deleted or
+    // overwritten. Keys this version does not know are kept and written back,
+    // so a newer version's file survives an older version's save. A file
+    // that is a symbolic link is read and written through the link.
     OpenReport open(std::filesystem::path file);
 
     // Missing or string-typed keys give the fallback.
@@ -43,6 +50,8 @@ public:
     // stay dirty so a later save can retry.
     bool save();
     bool dirty() const { return dirty_; }
+    // The file's text as save() would write it.
+    std::string to_text() const;
     const std::filesystem::path& file() const { return file_; }
 
     // Called on every write with the key and the value as text.
@@ -55,10 +64,14 @@ private:
 
     void store(const std::string& key, Value value, const std::string& as_text);
     void recover(OpenReport& report);
-    std::string to_text() const;
+    void load(const std::string& text, OpenReport& report);
+    void drop_bad_keys(OpenReport& report);
 
     std::filesystem::path file_;
+    std::filesystem::path target_;  // file_ with symbolic links followed: where the data is
     std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, std::string> unknown_;  // top-level keys of a newer version, as JSON text
+    int version_ = 0;  // of the file read; never written lower than this version's own
     bool dirty_ = false;
     std::string blocked_;  // why save() must not write the file; empty when it may
     std::function<void(const std::string&, const std::string&)> on_write_;

@@ -403,48 +403,90 @@ void World::retire_component(Component& c) {
     if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
 }
 
-void World::forget_component(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-    std::erase(pending_start_, &c);
-    std::erase_if(reported_, [&](const auto& p) { return p.first == &c; });
+void World::forget_components(const std::unordered_set<const Component*>& gone) {
+    // One pass over each list for the whole batch: destroying a scene of a
+    // million objects must not scan them once per component.
+    auto is_gone = [&](const Component* c) { return gone.count(c) != 0; };
+    for (Behaviour*& b : behaviours_)
+        if (b && is_gone(b)) b = nullptr;
+    std::erase_if(pending_start_, is_gone);
+    std::erase_if(reported_, [&](const auto& p) { return is_gone(p.first); });
+    std::vector<RoutineEntry*> dropped;
+    for (auto& r : routines_)
+        if (is_gone(r->owner) && r.get() != running_) dropped.push_back(r.get());
+    if (dropped.empty()) return;
+    const std::unordered_set<const RoutineEntry*> dropping(dropped.begin(), dropped.end());
+    for (auto& r : routines_)
+        if (dropping.count(r->parent)) r->parent = nullptr;
     std::erase_if(routines_, [&](std::unique_ptr<RoutineEntry>& r) {
-        if (r->owner != &c || r.get() == running_) return false;
-        for (auto& other : routines_)
-            if (other && other->parent == r.get()) other->parent = nullptr;
+        if (!dropping.count(r.get())) return false;
         recycle_routine_entry(r);
         return true;
     });
 }
 
 void World::destroy_doomed() {
-    // Handlers below may doom more; loop until quiet.
+    // Handlers below may doom more; loop until quiet. Each round removes only
+    // what it retired: anything doomed by a handler meanwhile waits for the
+    // next round, so it too hears on_destroy before it goes.
     while (has_doomed_) {
         has_doomed_ = false;
         std::vector<GameObject*> doomed;
         for (GameObject* o : all_objects_)
             if (o->doomed_) doomed.push_back(o);
+        std::unordered_set<const Component*> gone;
         // Components destroyed on their own, on objects that live on.
+        std::vector<GameObject*> losing;
         for (GameObject* o : all_objects_) {
             if (o->doomed_) continue;
-            std::vector<Component*> gone;
+            bool any = false;
             for (auto& c : o->components_)
-                if (c->doomed_) gone.push_back(c.get());
-            for (Component* c : gone) retire_component(*c);
-            for (Component* c : gone) forget_component(*c);
-            std::erase_if(o->components_, [](const auto& c) { return c->doomed_; });
+                if (c->doomed_) {
+                    gone.insert(c.get());
+                    any = true;
+                }
+            if (any) losing.push_back(o);
         }
-        if (doomed.empty()) continue;
+        for (GameObject* o : losing)
+            for (auto& c : o->components_)
+                if (gone.count(c.get())) retire_component(*c);
         for (GameObject* o : doomed)
-            for (auto& c : o->components_) retire_component(*c);
+            for (auto& c : o->components_) {
+                gone.insert(c.get());
+                retire_component(*c);
+            }
+        forget_components(gone);
+        for (GameObject* o : losing)
+            std::erase_if(o->components_, [&](const auto& c) { return gone.count(c.get()) != 0; });
+        if (doomed.empty()) continue;
+        const std::unordered_set<const GameObject*> going(doomed.begin(), doomed.end());
+        auto is_going = [&](const GameObject* o) { return going.count(o) != 0; };
+        std::unordered_set<std::string> names, tags;
+        std::unordered_set<GameObject*> parents;
         for (GameObject* o : doomed) {
-            for (auto& c : o->components_) forget_component(*c);
-            index_name(*o, false);
-            index_tag(*o, false);
-            if (o->parent_ && !o->parent_->doomed_) std::erase(o->parent_->children_, o);
+            names.insert(o->name_);
+            tags.insert(o->tag_);
+            if (o->parent_ && !is_going(o->parent_)) parents.insert(o->parent_);
         }
-        std::erase_if(roots_, [](GameObject* o) { return o->doomed_; });
-        std::erase_if(all_objects_, [](GameObject* o) { return o->doomed_; });
-        std::erase_if(owned_, [](const auto& o) { return o->doomed_; });
+        for (const std::string& n : names)
+            if (auto it = by_name_.find(n); it != by_name_.end()) {
+                index_steps_ += static_cast<long>(it->second.size());
+                std::erase_if(it->second, is_going);
+                if (it->second.empty()) by_name_.erase(it);
+            }
+        for (const std::string& t : tags)
+            if (auto it = by_tag_.find(t); it != by_tag_.end()) {
+                index_steps_ += static_cast<long>(it->second.size());
+                std::erase_if(it->second, is_going);
+                if (it->second.empty()) by_tag_.erase(it);
+            }
+        for (GameObject* p : parents) {
+            index_steps_ += static_cast<long>(p->children_.size());
+            std::erase_if(p->children_, is_going);
+        }
+        std::erase_if(roots_, is_going);
+        std::erase_if(all_objects_, is_going);
+        std::erase_if(owned_, [&](const auto& o) { return is_going(o.get()); });
     }
     std::erase(behaviours_, nullptr);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -51,6 +52,9 @@ public:
     // Including inactive ones: roots first, then any depth (scenario targets).
     GameObject* find_any(std::string_view name_or_path) const;
     GameObject* find_with_tag(std::string_view tag) const;
+    // Entries visited keeping the name, tag and child lists up to date while
+    // destroying; tests hold it linear in the objects destroyed.
+    long index_steps() const { return index_steps_; }
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     template <class T>
     T* find_object_of_type() const {
@@ -170,7 +174,7 @@ private:
     void object_activity_changed(GameObject& o);
     void mark_doomed(GameObject& o);
     void retire_component(Component& c);
-    void forget_component(Component& c);
+    void forget_components(const std::unordered_set<const Component*>& gone);
     void destroy_doomed();
     void run_delayed_destroys();
     bool resume(RoutineEntry& e);
@@ -219,6 +223,7 @@ private:
     std::vector<System*> system_pass_;  // reused copy for each pass
     std::unordered_map<std::type_index, System*> systems_by_type_;
     std::vector<std::pair<const Component*, std::string>> reported_;  // errors logged once
+    long index_steps_ = 0;
     bool quit_sent_ = false;
     bool app_paused_ = false;
 };

@@ -302,6 +302,20 @@ void PhysicsWorld::remove_wheel(WheelCollider& wheel) {
 
 // ---- building -------------------------------------------------------------------
 
+// refresh() may rebuild the entry a query was told to ignore (freeing it):
+// it is found again through the body or collider it stands for.
+const PhysicsEntry* PhysicsWorld::refresh_keeping(const PhysicsEntry* entry) {
+    if (!entry) {
+        refresh();
+        return nullptr;
+    }
+    RigidBody* body = entry->kind == PhysicsEntry::Kind::body ? entry->body : nullptr;
+    Collider* collider = body ? nullptr : entry->collider;
+    refresh();
+    if (body) return body->entry();
+    return collider ? collider->entry() : nullptr;
+}
+
 void PhysicsWorld::refresh() {
     if (!dirty_ || refreshing_) return;
     refreshing_ = true;
@@ -1030,7 +1044,7 @@ bool PhysicsWorld::raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 di
 
 bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
                                bool include_triggers, const PhysicsEntry* ignore) {
-    refresh();
+    ignore = refresh_keeping(ignore);
     const float length = glm::length(direction);
     if (!(length > 1e-9f) || !(radius > 0) || !finite(origin) || !(max_distance > 0)) return false;
     const float reach = std::min(max_distance, 1e6f);
@@ -1054,7 +1068,7 @@ bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float 
 
 bool PhysicsWorld::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation, const PhysicsEntry* ignore,
                          RaycastHit& hit) {
-    refresh();
+    ignore = refresh_keeping(ignore);
     const float length = glm::length(to - from);
     if (!(length > 1e-7f) || !finite(from) || !finite(to)) return false;
     SweepCallback cb;

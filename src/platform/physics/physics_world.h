@@ -75,6 +75,8 @@ public:
     void remove_wheel(WheelCollider& wheel);
     // Builds whatever changed since the last step.
     void refresh();
+    // The same, returning `entry` as it is afterwards (a rebuild replaces it).
+    const PhysicsEntry* refresh_keeping(const PhysicsEntry* entry);
     // A static collider's object moved: followed at the next step.
     void transform_moved(Transform& transform) override;
 

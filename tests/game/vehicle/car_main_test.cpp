@@ -52,6 +52,16 @@ TEST(CarMain, OneVehicleDoesNotSwitchAndAStartupBeyondTheListPicksTheLast) {
     EXPECT_EQ(g.selected(), 2);
 }
 
+TEST(CarMain, AStartupBeforeTheListPicksTheFirstAndNoCarsSaysSo) {
+    Garage g(3, -5);
+    EXPECT_EQ(g.selected(), 0);
+    EXPECT_EQ(g.main->getSelectedCar(), g.cars[0]);
+    EXPECT_TRUE(g.w.logged("startupCar -5 is not an index into Cars; driving car 0"));
+    Garage none(0);
+    EXPECT_EQ(none.main->getSelectedCar(), nullptr);
+    EXPECT_TRUE(none.w.logged("Cars lists no car, so there is nothing to drive"));
+}
+
 TEST(CarMain, HeldButtonsDriveTheSelectedCarAndAStopFreezesItsInputs) {
     Garage g(2);
     g.main->AcceleratorDown(nullptr);

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/anim/animation_clip.h"
 
 using namespace engine;
 
 namespace {
+
+// "3:18: tracks[0]: ..." -> "tracks[0]: ...".
+std::string without_line_and_column(const std::string& error) {
+    size_t at = 0;
+    for (int part = 0; part < 2; ++part) at = error.find(':', at) + 1;
+    return error.substr(at + 1);
+}
 
 AnimationTrack vec_track(AnimProperty property, std::vector<Keyframe> keys, std::string path = "") {
     return AnimationTrack{std::move(path), property, std::move(keys)};
@@ -136,9 +141,9 @@ TEST(AnimationClipJson, ReadsTheSceneForm) {
 }
 
 TEST(AnimationClipJson, LengthDefaultsToTheLastKeyOrEvent) {
-    const auto clip = AnimationClip::from_json(nlohmann::json::parse(R"({"name": "x",
+    const auto clip = AnimationClip::parse(R"({"name": "x",
         "tracks": [{"property": "local_scale", "keys": [[0.5, [1,1,1]], [2, [2,2,2]]]}],
-        "events": [{"time": 1.25, "method": "M"}]})"));
+        "events": [{"time": 1.25, "method": "M"}]})");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->length, 2.0f);
     EXPECT_FALSE(clip->loop);
@@ -184,9 +189,24 @@ TEST(AnimationClipJson, ErrorsSayWhatAndWhere) {
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(AnimationClip::parse(c.json, &error)) << c.json;
-        EXPECT_EQ(error, c.error) << c.json;
+        EXPECT_EQ(without_line_and_column(error), c.error) << c.json;
     }
-    std::string error;
-    EXPECT_FALSE(AnimationClip::parse(R"({"name": "c",)", &error));
-    EXPECT_TRUE(error.starts_with("parse error at line 1, column 14")) << error;
+}
+
+TEST(AnimationClipJson, ErrorsNameTheFileLineAndColumn) {
+    const struct {
+        const char* json;
+        std::string error;
+    } cases[] = {
+        {"{\"name\": \"c\",", "anim/Door.json:1:14: unexpected end of input, expected a string key"},
+        {"{\"name\": \"c\",\n \"length\": 1e400}", "anim/Door.json:2:12: number out of range: 1e400"},
+        {"{\"name\": \"c\",\n \"length\": 1e39}", "anim/Door.json:2:12: length: number out of range"},
+        {"{\"name\": \"c\", \"tracks\": [\n  {\"property\": \"active\", \"keys\": [[0, 1]]}]}",
+         "anim/Door.json:2:39: tracks[0].keys[0][1]: expected true or false"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AnimationClip::parse(c.json, &error, "anim/Door.json")) << c.json;
+        EXPECT_EQ(error, c.error);
+    }
 }

@@ -157,3 +157,23 @@ TEST(JsonDoc, DepthIsLimitedNotAStackOverflow) {
     EXPECT_FALSE(parse_json(std::string(100000, '['), v, e));
     EXPECT_FALSE(parse_json(std::string(100000, '{'), v, e));
 }
+
+TEST(JsonDoc, DuplicateKeysInLargeObjectsAreFoundInLinearWork) {
+    auto object = [](int keys, bool repeat_first) {
+        std::string text = "{";
+        for (int i = 0; i < keys; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",\n";
+        return text + (repeat_first ? "\"k0\":0}" : "\"last\":0}");
+    };
+    for (int keys : {10, 2000, 20000}) {
+        JsonValue v;
+        JsonError e;
+        JsonStats stats;
+        ASSERT_TRUE(parse_json(object(keys, false), v, e, &stats)) << e.message;
+        EXPECT_EQ(v.members.size(), static_cast<size_t>(keys + 1));
+        // A scan of every earlier key would make this keys^2 / 2.
+        EXPECT_LE(stats.key_checks, 2L * keys + 200) << keys << " keys";
+        EXPECT_FALSE(parse_json(object(keys, true), v, e));
+        EXPECT_EQ(e.line, keys + 1) << keys << " keys";
+        EXPECT_EQ(e.message, "duplicate key \"k0\"");
+    }
+}

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "platform/core/class_registry.h"
+#include "platform/core/content_rules.h"
+#include "platform/core/scene_loader.h"
 #include "platform/core/scene_manager.h"
 #include "support/test_world.h"
 
@@ -166,7 +168,7 @@ TEST_F(SceneFiles, EveryErrorNamesFileLineObjectAndFieldAndNothingHalfLoads) {
         file + ":5: object 'B', field 'Sample.colour': unknown field of Sample",
         file + ":6: object 'B', field 'Sample.target': reference 'Missing/Thing' resolves to nothing",
         file + ":7: field 'prefab': prefab 'Ghost': " + (dir_ / "game/prefabs/Ghost.json").string() +
-            ": cannot read the file",
+            ": no such file",
     };
     EXPECT_EQ(texts, expected);
 
@@ -231,4 +233,115 @@ TEST_F(SceneFiles, PrefabsByNameJoinTheActiveSceneAtTheirStoredPose) {
 
     ASSERT_TRUE(w->scenes().load_now("Second"));
     EXPECT_EQ(w->find_any("Car"), nullptr);  // gone with its scene
+}
+
+TEST_F(SceneFiles, WhatOneSceneBuildsIsBoundedPrefabsIncluded) {
+    // Each link holds the one below twice: link 12 would build 8191 objects.
+    write("prefabs/Link0.json", R"({"name": "Leaf"})");
+    for (int i = 1; i <= 12; ++i)
+        write("prefabs/Link" + std::to_string(i) + ".json",
+              R"({"name": "L", "children": [{"prefab": "Link)" + std::to_string(i - 1) + R"("}, {"prefab": "Link)" +
+                  std::to_string(i - 1) + R"("}]})");
+    write("scenes/First.json", R"({"objects": [{"prefab": "Link12"}]})");
+    open();
+    std::string why;
+    const fs::path scene = dir_ / "game/scenes/First.json";
+    const JsonValue* doc = w->scenes().content()->document(scene, why);
+    ASSERT_NE(doc, nullptr) << why;
+    for (size_t limit : {size_t{9000}, size_t{1000}}) {
+        SceneLoader loader(w.world(), w->scenes().content());
+        loader.set_object_limit(limit);
+        std::vector<GameObject*> roots, created;
+        const bool built = loader.build(*doc, scene.string(), 1, roots, created);
+        if (limit == 9000) {
+            EXPECT_TRUE(built);
+            EXPECT_EQ(created.size(), 8191u);
+            for (GameObject* r : roots) w->destroy(*r);
+            w.frames(1);
+            continue;
+        }
+        EXPECT_FALSE(built);
+        ASSERT_EQ(loader.errors().size(), 1u);  // one error, not one per object past the limit
+        EXPECT_NE(loader.errors()[0].text().find("Link0.json:1: "), std::string::npos) << loader.errors()[0].text();
+        EXPECT_NE(loader.errors()[0].text().find("building " + scene.string() + " makes more than 1000 objects"),
+                  std::string::npos)
+            << loader.errors()[0].text();
+        EXPECT_TRUE(w->objects().empty());
+    }
+}
+
+TEST_F(SceneFiles, PrefabNamesStayInTheirFolderAndFoldersAreNotScenes) {
+    write("scenes/First.json", R"({"objects": [{"name": "Secret"}]})");
+    fs::create_directories(dir_ / "game/prefabs/Cars");
+    write("prefabs/Cars/ATV.json", R"({"name": "ATV"})");
+    open();
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"../scenes/First", "must not hold '..'"},
+        {"Cars/../../scenes/First", "must not hold '..'"},
+        {"/etc/hostname", "must not start with '/'"},
+        {"Cars\\\\ATV", "must not hold '\\'"},
+        {"Cars//ATV", "empty or '.' part"},
+        {"./Cars/ATV", "empty or '.' part"},
+        {"", "the name is empty"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string scene = "Case" + std::to_string(++n);  // documents are cached by file
+        write("scenes/" + scene + ".json", std::string(R"({"objects": [{"prefab": ")") + c.name + R"("}]})");
+        const auto errors = w->scenes().check(scene);
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_NE(errors[0].text().find(c.why), std::string::npos) << errors[0].text();
+    }
+    write("scenes/Second.json", R"({"objects": [{"prefab": "Cars/ATV"}]})");
+    EXPECT_TRUE(w->scenes().check("Second").empty());
+
+    fs::create_directories(dir_ / "game/scenes/Broken.json");
+    const auto folder = w->scenes().check("Broken");
+    ASSERT_EQ(folder.size(), 1u);
+    EXPECT_EQ(folder[0].text(), (dir_ / "game/scenes/Broken.json").string() + ": is a folder, not a file");
+    EXPECT_FALSE(w->scenes().load_now("Broken"));
+    EXPECT_TRUE(w.logged("is a folder, not a file"));
+}
+
+namespace {
+
+// A made-up rule: a Sample's count must index its steps.
+void check_sample(Sample& s, ContentProblems& problems) {
+    if (s.count > static_cast<int>(s.steps.size())) problems.warn("count", "past the end of steps");
+}
+ENGINE_CONTENT_RULE(Sample, check_sample);
+
+}  // namespace
+
+TEST_F(SceneFiles, ValuesThatLoadButSpoilPlayAreWarnedOfWhereWritten) {
+    write("prefabs/Truck.json", "{\"name\": \"Truck\", \"components\": [\n"
+                                "  {\"class\": \"Sample\", \"count\": 1, \"steps\": [1]}]}\n");
+    write("scenes/Second.json", "{\"objects\": [\n"
+                                "  {\"name\": \"Far\", \"position\": [0, 1e39, 0]},\n"
+                                "  {\"name\": \"Fast\", \"components\": [{\"class\": \"Sample\",\n"
+                                "     \"speed\": -1e39, \"offset\": [1, 2, 1e300]}]},\n"
+                                "  {\"prefab\": \"Truck\", \"overrides\": {\"\": {\"Sample\": {\n"
+                                "     \"count\": 3}}}}\n"
+                                "]}\n");
+    open();
+    const std::string file = (dir_ / "game/scenes/Second.json").string();
+    const char* too_large = "too large for a 32-bit float (the limit is about 3.4e38): it reads as infinity";
+    const std::vector<std::string> expected = {
+        file + ":2: warning: object 'Far', field 'position': " + too_large + ", so the object is nowhere",
+        file + ":4: warning: object 'Fast', field 'Sample.speed': " + too_large,
+        file + ":4: warning: object 'Fast', field 'Sample.offset': " + too_large,
+        file + ":6: warning: object 'Truck', field 'Sample.count': past the end of steps",
+    };
+    std::vector<std::string> texts;
+    for (const SceneError& e : w->scenes().check("Second")) {
+        EXPECT_TRUE(e.warning) << e.text();
+        texts.push_back(e.text());
+    }
+    EXPECT_EQ(texts, expected);
+    // They load, and a player's log says why the level will not work.
+    ASSERT_TRUE(w->scenes().load_now("Second"));
+    for (const std::string& line : expected) EXPECT_TRUE(w.logged(line.substr(file.size() + 2))) << line;
 }

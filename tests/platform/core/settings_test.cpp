@@ -145,13 +145,7 @@ TEST_F(SettingsTest, UnreadableFilesAreKeptAsideAndDefaultsUsed) {
         {"truncated", "{\"version\": 1, \"ints\": {\"best\": 4"},
         {"garbage", std::string("\x00\xFF\x13junk", 7)},
         {"not an object", "[1, 2]"},
-        {"no version", "{\"ints\": {}}"},
-        {"future version", "{\"version\": 2, \"ints\": {}}"},
-        {"float int", "{\"version\": 1, \"ints\": {\"best\": 1.5}}"},
-        {"int too big", "{\"version\": 1, \"ints\": {\"best\": 4294967296}}"},
-        {"number as string", "{\"version\": 1, \"strings\": {\"name\": 3}}"},
-        {"ints not an object", "{\"version\": 1, \"ints\": [1]}"},
-        {"key of both types", "{\"version\": 1, \"ints\": {\"k\": 1}, \"strings\": {\"k\": \"x\"}}"},
+        {"number out of range", "{\"version\": 1, \"ints\": {\"best\": 1e400}}"},
     };
     for (const auto& [why, bytes] : cases) {
         SCOPED_TRACE(why);
@@ -174,6 +168,92 @@ TEST_F(SettingsTest, UnreadableFilesAreKeptAsideAndDefaultsUsed) {
         EXPECT_NE(log.lines[0].second.find(file.string()), std::string::npos);
         EXPECT_NE(log.lines[0].second.find(r.kept_aside.string()), std::string::npos);
     }
+}
+
+TEST_F(SettingsTest, OneBadValueDropsOnlyItsKeyAndACopyIsKeptAside) {
+    // Every case also holds the player's progress, which must survive.
+    const std::string good = "\"ints\": {\"unlocked\": 7, \"best\": 3}";
+    const struct {
+        const char* why;
+        std::string bytes;
+        std::vector<std::string> bad;
+    } cases[] = {
+        {"all good, with a key of a newer version", "{\"version\": 1, " + good + ", \"strings\": {\"x\": \"y\"}, \"z\": 0}", {}},
+        {"float int", "{\"version\": 1, \"ints\": {\"unlocked\": 7, \"best\": 3, \"speed\": 1.5}}", {"ints.speed"}},
+        {"int too big", "{\"version\": 1, \"ints\": {\"big\": 4294967296, \"unlocked\": 7, \"best\": 3}}", {"ints.big"}},
+        {"two bad ints", "{\"version\": 1, \"ints\": {\"a\": true, \"unlocked\": 7, \"b\": \"s\", \"best\": 3}}",
+         {"ints.a", "ints.b"}},
+        {"number as string", "{\"version\": 1, " + good + ", \"strings\": {\"name\": 3}}", {"strings.name"}},
+        {"strings not an object", "{\"version\": 1, " + good + ", \"strings\": [1]}", {"strings"}},
+        {"key of both types", "{\"version\": 1, " + good + ", \"strings\": {\"best\": \"x\"}}", {"strings.best"}},
+        {"no version", "{" + good + "}", {"version"}},
+        {"version not a number", "{\"version\": \"1\", " + good + "}", {"version"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why + std::string(": ") + c.bytes);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        write_bytes(file, c.bytes);
+        LogCapture log;
+        Settings s;
+        const Settings::OpenReport r = s.open(file);
+        EXPECT_FALSE(r.recovered);
+        EXPECT_EQ(s.get_int("unlocked"), 7);
+        EXPECT_EQ(s.get_int("best"), 3);
+        EXPECT_EQ(r.bad_keys, c.bad);
+        ASSERT_EQ(log.lines.size(), c.bad.size());  // one warning per bad key, naming it
+        for (size_t i = 0; i < c.bad.size(); ++i) {
+            EXPECT_NE(log.lines[i].second.find("\"" + c.bad[i] + "\""), std::string::npos) << log.lines[i].second;
+            EXPECT_NE(log.lines[i].second.find(r.kept_aside.string()), std::string::npos) << log.lines[i].second;
+        }
+        if (c.bad.empty()) {
+            EXPECT_FALSE(s.dirty());
+            EXPECT_TRUE(r.kept_aside.empty());
+            continue;
+        }
+        EXPECT_EQ(r.kept_aside, dir / "settings.json.corrupt-1");
+        EXPECT_EQ(read_bytes(r.kept_aside), c.bytes);
+        EXPECT_EQ(read_bytes(file), c.bytes);  // untouched until the next save rewrites it clean
+        ASSERT_TRUE(s.save());
+        Settings again;
+        const Settings::OpenReport second = again.open(file);
+        EXPECT_TRUE(second.bad_keys.empty());
+        EXPECT_EQ(again.get_int("unlocked"), 7);
+        EXPECT_EQ(read_bytes(r.kept_aside), c.bytes);
+    }
+}
+
+TEST_F(SettingsTest, KeysOfANewerVersionSurviveAnOlderSave) {
+    write_bytes(file, R"({"version": 3, "ints": {"best": 4}, "strings": {}, "cloud": {"id": "abc", "n": [1, 2]}})");
+    LogCapture log;
+    Settings s;
+    const Settings::OpenReport r = s.open(file);
+    EXPECT_TRUE(r.bad_keys.empty());
+    EXPECT_EQ(s.get_int("best"), 4);
+    s.set_int("best", 5);
+    ASSERT_TRUE(s.save());
+    const std::string saved = read_bytes(file);
+    EXPECT_NE(saved.find("\"version\": 3"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"cloud\": {"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"abc\""), std::string::npos) << saved;
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(SettingsTest, SavesGoThroughASymbolicLink) {
+    const fs::path real = dir / "real" / "progress.json";
+    fs::create_directories(real.parent_path());
+    write_bytes(real, R"({"version": 1, "ints": {"best": 1}})");
+    fs::create_symlink(real, file);
+    Settings s;
+    s.open(file);
+    EXPECT_EQ(s.get_int("best"), 1);
+    s.set_int("best", 2);
+    ASSERT_TRUE(s.save());
+    EXPECT_TRUE(fs::is_symlink(file));
+    Settings again;
+    again.open(real);
+    EXPECT_EQ(again.get_int("best"), 2);
+    EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
 }
 
 TEST_F(SettingsTest, EarlierKeptFilesAreNeverOverwritten) {

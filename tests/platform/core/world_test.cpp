@@ -173,3 +173,66 @@ TEST_F(WorldTest, QuietBehavioursAreSkippedAfterTheFirstCall) {
     EXPECT_TRUE(q.skipped_hooks().update);
     EXPECT_TRUE(q.skipped_hooks().late_update);
 }
+
+namespace {
+
+// On destroy, destroys its target too: a second round of destruction.
+class TakesTargetAlong : public Behaviour {
+    ENGINE_COMPONENT(TakesTargetAlong)
+public:
+    Ref<GameObject> target;
+    void describe(Fields& f) override {
+        Behaviour::describe(f);
+        f.field("target", target);
+    }
+    void on_destroy() override {
+        g_calls.push_back(game_object().name() + ":destroy");
+        if (target) world().destroy(*target);
+    }
+};
+ENGINE_REGISTER(TakesTargetAlong);
+
+}  // namespace
+
+TEST_F(WorldTest, DestroyingManyAlikeObjectsKeepsTheIndexesInLinearWork) {
+    for (int n : {100, 3000}) {
+        GameObject& root = w->create_object("Root");
+        root.set_tag("Pile");
+        for (int i = 0; i < n; ++i) {
+            GameObject& o = w->create_object("Same", i % 2 ? &root : nullptr);
+            o.set_tag("Pile");
+            o.add_component<Quiet>();
+        }
+        w->create_object("Same", &root);
+        w.frames(1);
+        // Half the alike objects go (the loose ones), then the rest with their root.
+        for (GameObject* r : std::vector<GameObject*>(w->roots()))
+            if (r->name() == "Same") w->destroy(*r);
+        const long before = w->index_steps();
+        w.frames(1);
+        // Erasing them one by one would visit about n * n / 2 entries.
+        EXPECT_LE(w->index_steps() - before, 4L * n + 10) << n << " objects";
+        ASSERT_NE(w->find("Same"), nullptr);
+        EXPECT_EQ(w->find("Same")->parent(), &root);
+        EXPECT_EQ(root.children().size(), static_cast<size_t>(n / 2 + 1));
+        w->destroy(root);
+        w.frames(1);
+        EXPECT_EQ(w->find("Same"), nullptr);
+        EXPECT_EQ(w->find_with_tag("Pile"), nullptr);
+    }
+}
+
+TEST_F(WorldTest, ObjectsDoomedByOnDestroyHearItBeforeTheyGo) {
+    GameObject& a = w->create_object("A");
+    GameObject& b = w->create_object("B");
+    GameObject& c = w->create_object("C");
+    a.add_component<TakesTargetAlong>().target = &b;
+    b.add_component<TakesTargetAlong>().target = &c;
+    c.add_component<Probe>();
+    w.frames(1);
+    g_calls.clear();
+    w->destroy(a);
+    w.frames(1);
+    EXPECT_EQ(calls_without_frames(), (std::vector<std::string>{"A:destroy", "B:destroy", "C:disable", "C:destroy"}));
+    EXPECT_TRUE(w->roots().empty());
+}

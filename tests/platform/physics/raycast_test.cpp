@@ -53,3 +53,23 @@ TEST(Raycast, NamesTheChildColliderOfACompoundBody) {
     EXPECT_EQ(hit.game_object(), &cab);
     EXPECT_NEAR(hit.distance, 4.25f, 0.05f);
 }
+
+TEST(Raycast, ASphereCastStillIgnoresABodyRebuiltByItsOwnRefresh) {
+    TestWorld w;
+    ground(w);
+    GameObject& car = w->create_object("Car");
+    car.transform().set_position({0, 2, 0});
+    auto& body = car.add_component<RigidBody>();
+    body.set_use_gravity(false);
+    car.add_component<BoxCollider>();
+    auto& physics = w->system<PhysicsWorld>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10, hit));  // builds the body's entry
+    const PhysicsEntry* own = body.entry();
+    ASSERT_NE(own, nullptr);
+    // A second collider changes the body's shape: the cast's refresh rebuilds (frees) `own`.
+    GameObject& bumper = w->create_object("Bumper", &car);
+    bumper.add_component<SphereCollider>();
+    ASSERT_TRUE(physics.sphere_cast({0, 5, 0}, 0.25f, {0, -1, 0}, 10, hit, false, own));
+    EXPECT_EQ(hit.game_object()->name(), "Ground");
+}

@@ -206,7 +206,7 @@ TEST_F(RenderGl, FrameAllocatesNothingOnceWarm) {
     for (int i = 0; i < 120; ++i) frame();  // fills the emitter, caches and buffers
     items_.reserve(8);
     testing_support::start_counting_allocations();
-    auto probe = std::make_unique<int>(1);
+    ::operator delete(::operator new(sizeof(int)));  // unlike a new-expression, clang may not drop it
     ASSERT_EQ(testing_support::stop_counting_allocations(), 1) << "the counter must see allocations";
     testing_support::start_counting_allocations();
     frame();

@@ -222,7 +222,7 @@ TEST_F(RenderSystemGl, WarmFramesMakeNoGlObjectsAndAllocateNothing) {
         EXPECT_EQ(GlObjectCounter::made, 0) << "GL objects made in warm frames";
 
         testing_support::start_counting_allocations();
-        auto probe = std::make_unique<int>(1);
+        ::operator delete(::operator new(sizeof(int)));  // unlike a new-expression, clang may not drop it
         ASSERT_EQ(testing_support::stop_counting_allocations(), 1) << "the counter must see allocations";
         rebuild(120);
         testing_support::start_counting_allocations();
