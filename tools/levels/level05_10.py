@@ -84,6 +84,8 @@ def load(name):
     return old, {(o.get('name') or o.get('prefab')): o for o in old['objects']}
 
 # Level05: a valley road with bends and S-bends to the hospital; the whole road is the plow zone.
+SNOWY_STRETCH = 420   # metres of Level05's road inside the plow zone
+
 def level05():
     W = 11.0
     path, end, _ = drive((0, -10), 90, [
@@ -105,17 +107,23 @@ def level05():
     zone = by['Plow Zone']
     mid = ((box[0] + box[1]) / 2, (box[2] + box[3]) / 2)
     zone['position'] = [r2(mid[0]), 1.5, r2(mid[1])]
+    # The deep snow lies on the first stretch only: at step 2 the bar fills after 96 s of rolling in
+    # the zone, and the hospital must come first even for a slow driver.
+    snowy, run = Path(), 0.0
+    for p in path.pieces:
+        if run + path.length(p) > SNOWY_STRETCH: break
+        snowy.pieces.append(p); run += path.length(p)
     cols = [{"class": "BoxCollider", "is_trigger": True, "center": [r2(x - mid[0]), 0, r2(z - mid[1])],
-             "size": [r2(sx), 3, r2(sz)]} for (x, z), (sx, sz) in zone_boxes(path, W)]
+             "size": [r2(sx), 3, r2(sz)]} for (x, z), (sx, sz) in zone_boxes(snowy, W)]
     zone['components'] = cols + [c for c in zone['components'] if c['class'] != 'BoxCollider']
     place_ground(by, box)
     pts = [p for p in route(path, start=22) if math.dist(p, (ex + 2.6, ez - 18)) > 4]
     pts = pts[:next(i for i, p in enumerate(pts) if abs(p[0] - ex - 2.6) < 0.05 and p[1] > ez - 18)]
     set_route(by, pts + [(r2(ex + 2.6), r2(ez - 18))])
     comment = ("Level05: the patient is on board; drive the ambulance along the winding valley road to the hospital, "
-               "round bends and S-bends between snow banks and marker poles. The road is a plow zone (step 2) of boxes "
-               "over the road only: the ambulance's tracks show in the snow and the bar grows while it rolls, but the "
-               "hospital comes first. Laid out by a script from the road's centre line.")
+               "round bends and S-bends between snow banks and marker poles. The road's first stretch is a plow zone "
+               "(step 2) of boxes over the road only: the ambulance's tracks show in the snow and the bar grows while "
+               "it rolls there, but the hospital comes first. Laid out by a script from the road's centre line.")
     write('Level05', comment, [by[(o.get('name') or o.get('prefab'))] for o in old['objects']])
     return length(path), len(pts) + 1
 
