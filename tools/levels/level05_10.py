@@ -177,6 +177,7 @@ def level10():
     write('Level10', comment, [by[(o.get('name') or o.get('prefab'))] for o in old['objects']])
     return length(path), len(pts) + 1
 
-for name, f in (('Level05', level05), ('Level10', level10)):
-    L, n = f()
-    print("%s: %.0f m of road, %d route points" % (name, L, n))
+if __name__ == '__main__':
+    for name, f in (('Level05', level05), ('Level10', level10)):
+        L, n = f()
+        print("%s: %.0f m of road, %d route points" % (name, L, n))
