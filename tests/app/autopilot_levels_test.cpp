@@ -1,6 +1,7 @@
 // The autopilot on the real snow levels: it wins each one in good time and
 // keeps to the road, measured as its distance from the level's route.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +38,7 @@ TEST(AutopilotOnTheLevels, WinsInGoodTimeAndKeepsToTheRoad) {
         app::Options o;
         o.headless = true;
         o.content_dir = std::string(SNOWPLOW_SOURCE_DIR) + "/content";
-        o.data_dir = (std::filesystem::temp_directory_path() / "snowplow-autopilot-levels").string();
+        o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-autopilot-levels-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(o.data_dir);
         engine::Log::set_echo(false);
         app::GameApp game(o);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -13,7 +14,7 @@ app::Options test_game(const char* game, int width = 1280, int height = 720) {
     o.headless = true;
     o.game = game;
     o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
-    o.data_dir = (std::filesystem::temp_directory_path() / "snowplow-game-app-test").string();
+    o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-game-app-test-" + std::to_string(::getpid()))).string();
     o.window_width = width;
     o.window_height = height;
     return o;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ int run_scenario(const std::string& text, std::string& printed, const char* game
     o.headless = true;
     o.game = game_name;
     o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
-    o.data_dir = (std::filesystem::temp_directory_path() / "snowplow-scenario-test").string();
+    o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-scenario-test-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(o.data_dir);
     engine::Log::set_echo(false);
     app::GameApp game(o);
@@ -169,7 +170,7 @@ TEST(Scenario, SameScenarioAndSeedGiveTheSameTrace) {
         o.headless = true;
         o.game = "splash";
         o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
-        o.data_dir = (std::filesystem::temp_directory_path() / "snowplow-trace-test").string();
+        o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-trace-test-" + std::to_string(::getpid()))).string();
         o.trace = path;
         std::filesystem::remove_all(o.data_dir);
         {

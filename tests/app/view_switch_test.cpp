@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -32,7 +33,7 @@ TEST(ViewSwitch, TheSnowLevelsSwitchBetweenOutsideAndCab) {
                    Case{"Level03", "ATV", 1920, 1080}}) {
         app::Options o;
         o.headless = true;
-        o.data_dir = (std::filesystem::temp_directory_path() / "snowplow-view-switch-test").string();
+        o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-view-switch-test-" + std::to_string(::getpid()))).string();
         o.window_width = c.width;
         o.window_height = c.height;
         app::GameApp game(o);

@@ -169,31 +169,47 @@ std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
 
 // ---- messages -----------------------------------------------------------------
 
-bool World::call_method(Component& component, std::string_view method, const Value& arg) {
-    MemberFinder finder(method);
+const World::BoundMember& World::bound_member(Component& component, std::string_view name) {
+    const std::type_index type(typeid(component));
+    for (const BoundMember& m : bound_members_)
+        if (m.type == type && m.name == name) return m;
+    MemberFinder finder(name);
     finder.self = &component;
     component.describe(finder);
-    const std::string hook(method);
-    if (finder.invoker) {
-        guarded(component, hook.c_str(), [&] { finder.invoker(component, arg); });
+    bound_members_.push_back({type, std::string(name), std::move(finder.invoker), std::move(finder.make_routine)});
+    return bound_members_.back();
+}
+
+std::vector<Component*>& World::scratch_list() {
+    if (scratch_depth_ == scratch_lists_.size()) scratch_lists_.emplace_back();
+    std::vector<Component*>& list = scratch_lists_[scratch_depth_++];
+    list.clear();
+    return list;
+}
+
+bool World::call_method(Component& component, std::string_view method, const Value& arg) {
+    const BoundMember& member = bound_member(component, method);
+    if (member.invoker) {
+        guarded(component, member.name.c_str(), [&] { member.invoker(component, arg); });
         return true;
     }
     // A message may name a routine too: it starts, with the message's argument.
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
-    if (!finder.make_routine || !behaviour) return false;
-    guarded(component, hook.c_str(),
-            [&] { behaviour->start_routine(finder.make_routine(component, arg), method); });
+    if (!member.make_routine || !behaviour) return false;
+    guarded(component, member.name.c_str(),
+            [&] { behaviour->start_routine(member.make_routine(component, arg), method); });
     return true;
 }
 
 int World::send_message(GameObject& object, std::string_view method, const Value& arg) {
     int called = 0;
     // Copy: a handler may add components.
-    std::vector<Component*> targets;
+    std::vector<Component*>& targets = scratch_list();
     for (auto& c : object.components_)
         if (!c->doomed_) targets.push_back(c.get());
     for (Component* c : targets)
         if (call_method(*c, method, arg)) ++called;
+    release_scratch_list();
     return called;
 }
 
@@ -226,7 +242,7 @@ void World::deactivate_component(Component& c) {
 
 void World::object_activity_changed(GameObject& o) {
     if (loading_batch_) return;
-    std::vector<Component*> list;
+    std::vector<Component*>& list = scratch_list();
     for (auto& c : o.components_) list.push_back(c.get());
     for (Component* c : list) {
         if (o.active_in_hierarchy_) {
@@ -236,6 +252,7 @@ void World::object_activity_changed(GameObject& o) {
             if (auto* b = dynamic_cast<Behaviour*>(c)) stop_routines(*b);
         }
     }
+    release_scratch_list();
 }
 
 void World::begin_loading_batch() { loading_batch_ = true; }

@@ -1,6 +1,7 @@
 #pragma once
 // The world: every scene object, the frame loop, the clocks, the subsystems and
 // the services behaviours reach (input, stored settings, device, random).
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -172,6 +173,19 @@ private:
     void activate_component(Component& c);  // awake + on_enable if due
     void deactivate_component(Component& c);
     void object_activity_changed(GameObject& o);
+    // What a class binds under a name, found once through describe(): a
+    // button press then calls its method without walking the field list.
+    struct BoundMember {
+        std::type_index type;
+        std::string name;
+        MethodInvoker invoker;
+        Fields::RoutineMaker make_routine;
+    };
+    const BoundMember& bound_member(Component& component, std::string_view name);
+    // Lists of components to call, one per nesting depth (a handler may send
+    // messages or switch objects itself), kept for reuse.
+    std::vector<Component*>& scratch_list();
+    void release_scratch_list() { --scratch_depth_; }
     void mark_doomed(GameObject& o);
     void retire_component(Component& c);
     void forget_components(const std::unordered_set<const Component*>& gone);
@@ -214,6 +228,9 @@ private:
     std::vector<DelayedDestroy> delayed_;
     double fixed_accumulator_ = 0;
 
+    std::deque<BoundMember> bound_members_;               // a deque: entries stay put while handlers add more
+    std::deque<std::vector<Component*>> scratch_lists_;
+    size_t scratch_depth_ = 0;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<std::unique_ptr<RoutineEntry>> spare_routines_;  // ended entries, kept for reuse
     RoutineHandle next_routine_ = 1;

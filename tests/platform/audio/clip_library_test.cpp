@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -79,7 +80,7 @@ TEST_F(ClipLibraryFiles, ExtensionIsMatchedWithoutCase) {
 }
 
 TEST(ClipLibraryDiskCache, GeneratedClipsAreKeptAndReadBack) {
-    const auto dir = std::filesystem::temp_directory_path() / "snowplow-sound-cache-test";
+    const auto dir = std::filesystem::temp_directory_path() / ("snowplow-sound-cache-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     engine::ClipLibrary first;
     first.set_disk_cache(dir.string());
