@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/class_registry.h"
+#include "support/alloc_counter.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -136,6 +137,17 @@ TEST_F(WorldTest, MessagesCallBoundMethodsWithArguments) {
     EXPECT_EQ(w->send_message(o, "add", std::string("2")), 1);
     EXPECT_EQ(w->send_message(o, "nothing"), 0);
     EXPECT_EQ(probe.counter, 8);
+    // A button pressed again and again (a message each time) costs no allocation once known.
+    GameObject& other = w->create_object("Second");
+    other.add_component<Probe>();
+    testing_support::start_counting_allocations();
+    for (int i = 0; i < 10; ++i) {
+        w->send_message(o, "bump");
+        w->send_message(other, "add", 1);
+        w->send_message(o, "nothing");
+    }
+    EXPECT_EQ(testing_support::stop_counting_allocations(), 0);
+    EXPECT_EQ(probe.counter, 18);
 }
 
 TEST_F(WorldTest, MissingReferenceStopsOnlyThatHandlerAndLogsOnce) {
