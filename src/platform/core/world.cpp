@@ -485,18 +485,16 @@ void World::destroy_doomed() {
             tags.insert(o->tag_);
             if (o->parent_ && !is_going(o->parent_)) parents.insert(o->parent_);
         }
-        for (const std::string& n : names)
-            if (auto it = by_name_.find(n); it != by_name_.end()) {
-                index_steps_ += static_cast<long>(it->second.size());
-                std::erase_if(it->second, is_going);
-                if (it->second.empty()) by_name_.erase(it);
-            }
-        for (const std::string& t : tags)
-            if (auto it = by_tag_.find(t); it != by_tag_.end()) {
-                index_steps_ += static_cast<long>(it->second.size());
-                std::erase_if(it->second, is_going);
-                if (it->second.empty()) by_tag_.erase(it);
-            }
+        auto prune = [&](auto& index, const std::unordered_set<std::string>& keys) {
+            for (const std::string& k : keys)
+                if (auto it = index.find(k); it != index.end()) {
+                    index_steps_ += static_cast<long>(it->second.size());
+                    std::erase_if(it->second, is_going);
+                    if (it->second.empty()) index.erase(it);
+                }
+        };
+        prune(by_name_, names);
+        prune(by_tag_, tags);
         for (GameObject* p : parents) {
             index_steps_ += static_cast<long>(p->children_.size());
             std::erase_if(p->children_, is_going);
