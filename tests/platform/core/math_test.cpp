@@ -1,16 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/math.h"
+#include "support/expect_vec.h"
 
 using namespace engine;
-
-namespace {
-void expect_near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
 
 TEST(EulerAngles, AxesFollowTheGameConvention) {
     struct Case { Vec3 euler; Vec3 forward_after; };

@@ -2,18 +2,9 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "support/expect_vec.h"
 
 using namespace engine;
-
-namespace {
-
-void expect_near(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-}  // namespace
 
 TEST(Transform, WorldPosesRoundTripUnderUniformAndUnevenScales) {
     struct Case {
