@@ -167,13 +167,17 @@ const char* network_name(bool video, bool shown) {
 }
 }  // namespace
 
+void PluginManager::video_first(const char* placement) {
+    const bool v = try_video();
+    const bool shown = v || try_interstitial();
+    placement_line(placement, 1, network_name(v, shown));
+}
+
 void PluginManager::ShowMainMenuAds() {
     engine::Settings& s = world().settings();
     const int index = s.get_int("mainMenu");
     if (index == 1) {
-        const bool v = try_video();
-        const bool shown = v || try_interstitial();
-        placement_line("MainMenu", 1, network_name(v, shown));
+        video_first("MainMenu");
         s.set_int("mainMenu", 2);
     } else if (index == 2) {
         const bool i = try_interstitial();
@@ -187,9 +191,7 @@ void PluginManager::GamePlayAds() {
     engine::Settings& s = world().settings();
     const int index = s.get_int("gamePlay");
     if (index == 1) {
-        const bool v = try_video();
-        const bool shown = v || try_interstitial();
-        placement_line("GamePlay", 1, network_name(v, shown));
+        video_first("GamePlay");
         s.set_int("gamePlay", 2);
     } else if (index == 2) {
         const bool i = try_interstitial();

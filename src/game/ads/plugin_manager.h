@@ -69,6 +69,8 @@ private:
     bool show_video();
     bool try_interstitial();
     void placement_line(const char* placement, int index, const char* shown);
+    // First step of a placement: a video, else an interstitial; logs as step 1.
+    void video_first(const char* placement);
 
     int reward_subscription_ = 0;
 };

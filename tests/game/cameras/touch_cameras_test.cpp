@@ -19,6 +19,10 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
+// An orbit camera 10 m from the car it turns around, level with it.
+constexpr const char* kOrbitAtTen = R"({"objects": [{"name": "Car"}, {"name": "Orbit", "position": [0, 0, -10],
+      "components": [{"class": "RotatingArround", "target": "Car"}]}]})";
+
 void frame(TestWorld& w, const std::function<void(Input&)>& feed, float dt = kDt) { w->frame(dt, feed); }
 
 // Where the ray under a screen point meets the ground (y = 0).
@@ -131,8 +135,7 @@ TEST(RotatingArround, AFlickDiesDownByAStepPerFrameToANeverEndingIdleTurn) {
 
 TEST(RotatingArround, AFingerTurnsItAndATapLeavesAPositiveIdleTurn) {
     TestWorld w;
-    w.load(R"({"objects": [{"name": "Car"}, {"name": "Orbit", "position": [0, 0, -10],
-      "components": [{"class": "RotatingArround", "target": "Car"}]}]})");
+    w.load(kOrbitAtTen);
     auto* orbit = w.object("Orbit").get_component<RotatingArround>();
     orbit->touchXDistance = -50;
     frame(w, [](Input& in) { in.touch_down(1, {100, 100}); });
@@ -144,8 +147,7 @@ TEST(RotatingArround, AFingerTurnsItAndATapLeavesAPositiveIdleTurn) {
     EXPECT_FLOAT_EQ(orbit->touchDeltaPositionWindowPercentage.y, 3.0f / 768);
 
     TestWorld tap;
-    tap.load(R"({"objects": [{"name": "Car"}, {"name": "Orbit", "position": [0, 0, -10],
-      "components": [{"class": "RotatingArround", "target": "Car"}]}]})");
+    tap.load(kOrbitAtTen);
     auto* o = tap.object("Orbit").get_component<RotatingArround>();
     o->touchXDistance = -40;
     frame(tap, [](Input& in) { in.touch_down(1, {100, 100}); });
