@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/game_app.h"
 #include "app/scenario.h"
@@ -38,6 +39,23 @@ int run_scenario(const std::string& text, std::string& printed, const char* game
     return rc;
 }
 
+// One scenario run and what it should end with.
+struct Outcome {
+    const char* text;
+    int rc;
+    const char* printed;  // a substring of stderr
+};
+
+// Runs each case; `line_after_start` cases are single lines run right after 'start'.
+void expect_outcomes(const std::vector<Outcome>& cases, const char* game_name, bool line_after_start) {
+    for (const Outcome& c : cases) {
+        const std::string text = line_after_start ? std::string("start\n") + c.text + "\n" : std::string(c.text);
+        std::string printed;
+        EXPECT_EQ(run_scenario(text, printed, game_name), c.rc) << c.text << printed;
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.text << "\nprinted: " << printed;
+    }
+}
+
 }  // namespace
 
 TEST(Scenario, UnreadableLinesAreRefusedNamingTheLine) {
@@ -59,12 +77,7 @@ TEST(Scenario, UnreadableLinesAreRefusedNamingTheLine) {
 }
 
 TEST(Scenario, ExitCodesAndMessages) {
-    struct Case {
-        const char* text;
-        int rc;
-        const char* printed;  // a substring of stderr
-    };
-    const Case cases[] = {
+    expect_outcomes({
         {"start SplashLoading\nrun 2.1\nexpect scene MainMenu\n", 0, ""},
         {"start SplashLoading\nexpect scene MainMenu\n", 1, "t.scn:2: expected scene MainMenu, got scene SplashLoading"},
         {"start SplashLoading\nuntil scene Nowhere within 0.5\n", 1, "t.scn:2: expected scene Nowhere within 0.5s"},
@@ -80,12 +93,7 @@ TEST(Scenario, ExitCodesAndMessages) {
         {"start\nexpect active \"Managers\" false\n", 1, "expected 'Managers' active false, got true"},
         // A target that is not there yet is waited for, whatever its form.
         {"start\nuntil field \"@exitbutton\" exitbutton.enabled true within 3\n", 0, ""},
-    };
-    for (const Case& c : cases) {
-        std::string printed;
-        EXPECT_EQ(run_scenario(c.text, printed), c.rc) << c.text << printed;
-        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.text << "printed: " << printed;
-    }
+    }, "splash", false);
 }
 
 // The fixture: three enabled LookAtTarget components (Arrow A's, then two on
@@ -122,12 +130,7 @@ TEST(Scenario, TargetsByPathClassAndReference) {
 }
 
 TEST(Scenario, UnresolvedTargetsSayWhichPartFailed) {
-    struct Case {
-        const char* line;
-        int rc;
-        const char* printed;  // a substring of stderr
-    };
-    const Case cases[] = {
+    expect_outcomes({
         {"click \"@LookAtTarget#4\"", 2, "t.scn:2: LookAtTarget#4: only 3 found"},
         {"expect active \"@CarMain\" true", 2, "t.scn:2: no enabled component CarMain (0 found)"},
         {"drive \"@CarMain\"", 2, "no enabled component CarMain (0 found)"},
@@ -153,12 +156,7 @@ TEST(Scenario, UnresolvedTargetsSayWhichPartFailed) {
         {"until count component LookAtTarget 4 within 0.1", 1,
          "expected 4 enabled LookAtTarget component(s) within 0.1s, got 3"},
         {"expect count component Lookattarget 0", 2, "no component class 'Lookattarget'"},
-    };
-    for (const Case& c : cases) {
-        std::string printed;
-        EXPECT_EQ(run_scenario(std::string("start\n") + c.line + "\n", printed, "targets"), c.rc) << c.line << printed;
-        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.line << "\nprinted: " << printed;
-    }
+    }, "targets", true);
 }
 
 TEST(Scenario, SameScenarioAndSeedGiveTheSameTrace) {
