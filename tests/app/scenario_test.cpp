@@ -14,6 +14,17 @@ namespace {
 
 // Runs a scenario text against a small test game; returns the exit code and
 // what it printed to stderr.
+// Headless options for a test game, with a fresh data folder named after `tag`.
+app::Options test_options(const char* game_name, const char* tag) {
+    app::Options o;
+    o.headless = true;
+    o.game = game_name;
+    o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
+    o.data_dir = (std::filesystem::temp_directory_path() / (std::string(tag) + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(o.data_dir);
+    return o;
+}
+
 int run_scenario(const std::string& text, std::string& printed, const char* game_name = "splash") {
     app::Scenario scenario;
     std::string error;
@@ -21,12 +32,7 @@ int run_scenario(const std::string& text, std::string& printed, const char* game
         printed = error;
         return 2;
     }
-    app::Options o;
-    o.headless = true;
-    o.game = game_name;
-    o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
-    o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-scenario-test-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(o.data_dir);
+    const app::Options o = test_options(game_name, "snowplow-scenario-test-");
     engine::Log::set_echo(false);
     app::GameApp game(o);
     if (!game.init(error)) {
@@ -164,13 +170,8 @@ TEST(Scenario, SameScenarioAndSeedGiveTheSameTrace) {
         app::Scenario s;
         std::string error;
         app::parse_scenario("seed 5\nstart\nrun 2.5\n", "t.scn", s, error);
-        app::Options o;
-        o.headless = true;
-        o.game = "splash";
-        o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
-        o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-trace-test-" + std::to_string(::getpid()))).string();
+        app::Options o = test_options("splash", "snowplow-trace-test-");
         o.trace = path;
-        std::filesystem::remove_all(o.data_dir);
         {
             app::GameApp game(o);
             EXPECT_TRUE(game.init(error));
