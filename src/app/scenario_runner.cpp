@@ -18,6 +18,17 @@ ScenarioRunner::ScenarioRunner(GameApp& app, const Scenario& scenario) : app_(ap
 
 namespace {
 
+// Calls `visit(object, component)` for each live, enabled component of class
+// `cls`, in scene order, until it returns true.
+template <class Visit>
+void each_enabled(engine::World& w, const std::string& cls, Visit visit) {
+    for (GameObject* o : w.objects()) {
+        if (o->marked_for_destruction()) continue;
+        for (auto& c : o->components())
+            if (c->enabled() && !c->marked_for_destruction() && c->class_name() == cls && visit(o, c.get())) return;
+    }
+}
+
 bool parse_double(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
@@ -61,11 +72,10 @@ GameObject* ScenarioRunner::target(const std::string& spec, std::string& error) 
 
 int ScenarioRunner::count_enabled(const std::string& class_name) const {
     int n = 0;
-    for (GameObject* o : app_.world().objects()) {
-        if (o->marked_for_destruction()) continue;
-        for (auto& c : o->components())
-            n += c->enabled() && !c->marked_for_destruction() && c->class_name() == class_name;
-    }
+    each_enabled(app_.world(), class_name, [&](GameObject*, engine::Component*) {
+        ++n;
+        return false;
+    });
     return n;
 }
 
@@ -127,17 +137,13 @@ ScenarioRunner::Lookup ScenarioRunner::find_by_class(const std::string& spec, Re
         return Lookup::wrong;
     }
     long seen = 0;
-    for (GameObject* o : app_.world().objects()) {
-        if (o->marked_for_destruction()) continue;
-        for (auto& c : o->components()) {
-            if (!c->enabled() || c->marked_for_destruction() || c->class_name() != cls) continue;
-            if (++seen == index) {
-                out.object = o;
-                out.component = c.get();
-                return Lookup::found;
-            }
-        }
-    }
+    each_enabled(app_.world(), cls, [&](GameObject* o, engine::Component* c) {
+        if (++seen < index) return false;
+        out.object = o;
+        out.component = c;
+        return true;
+    });
+    if (out.object) return Lookup::found;
     if (seen == 0) {
         error = "no enabled component " + cls + " (0 found)";
         if (!engine::ClassRegistry::instance().has(cls)) error += ": no class of that name";

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/game_app.h"
 #include "app/scenario.h"
@@ -13,6 +14,17 @@ namespace {
 
 // Runs a scenario text against a small test game; returns the exit code and
 // what it printed to stderr.
+// Headless options for a test game, with a fresh data folder named after `tag`.
+app::Options test_options(const char* game_name, const char* tag) {
+    app::Options o;
+    o.headless = true;
+    o.game = game_name;
+    o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
+    o.data_dir = (std::filesystem::temp_directory_path() / (std::string(tag) + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(o.data_dir);
+    return o;
+}
+
 int run_scenario(const std::string& text, std::string& printed, const char* game_name = "splash") {
     app::Scenario scenario;
     std::string error;
@@ -20,12 +32,7 @@ int run_scenario(const std::string& text, std::string& printed, const char* game
         printed = error;
         return 2;
     }
-    app::Options o;
-    o.headless = true;
-    o.game = game_name;
-    o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
-    o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-scenario-test-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(o.data_dir);
+    const app::Options o = test_options(game_name, "snowplow-scenario-test-");
     engine::Log::set_echo(false);
     app::GameApp game(o);
     if (!game.init(error)) {
@@ -36,6 +43,23 @@ int run_scenario(const std::string& text, std::string& printed, const char* game
     const int rc = app::ScenarioRunner(game, scenario).run();
     printed = testing::internal::GetCapturedStderr();
     return rc;
+}
+
+// One scenario run and what it should end with.
+struct Outcome {
+    const char* text;
+    int rc;
+    const char* printed;  // a substring of stderr
+};
+
+// Runs each case; `line_after_start` cases are single lines run right after 'start'.
+void expect_outcomes(const std::vector<Outcome>& cases, const char* game_name, bool line_after_start) {
+    for (const Outcome& c : cases) {
+        const std::string text = line_after_start ? std::string("start\n") + c.text + "\n" : std::string(c.text);
+        std::string printed;
+        EXPECT_EQ(run_scenario(text, printed, game_name), c.rc) << c.text << printed;
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.text << "\nprinted: " << printed;
+    }
 }
 
 }  // namespace
@@ -59,12 +83,7 @@ TEST(Scenario, UnreadableLinesAreRefusedNamingTheLine) {
 }
 
 TEST(Scenario, ExitCodesAndMessages) {
-    struct Case {
-        const char* text;
-        int rc;
-        const char* printed;  // a substring of stderr
-    };
-    const Case cases[] = {
+    expect_outcomes({
         {"start SplashLoading\nrun 2.1\nexpect scene MainMenu\n", 0, ""},
         {"start SplashLoading\nexpect scene MainMenu\n", 1, "t.scn:2: expected scene MainMenu, got scene SplashLoading"},
         {"start SplashLoading\nuntil scene Nowhere within 0.5\n", 1, "t.scn:2: expected scene Nowhere within 0.5s"},
@@ -80,12 +99,7 @@ TEST(Scenario, ExitCodesAndMessages) {
         {"start\nexpect active \"Managers\" false\n", 1, "expected 'Managers' active false, got true"},
         // A target that is not there yet is waited for, whatever its form.
         {"start\nuntil field \"@exitbutton\" exitbutton.enabled true within 3\n", 0, ""},
-    };
-    for (const Case& c : cases) {
-        std::string printed;
-        EXPECT_EQ(run_scenario(c.text, printed), c.rc) << c.text << printed;
-        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.text << "printed: " << printed;
-    }
+    }, "splash", false);
 }
 
 // The fixture: three enabled LookAtTarget components (Arrow A's, then two on
@@ -122,12 +136,7 @@ TEST(Scenario, TargetsByPathClassAndReference) {
 }
 
 TEST(Scenario, UnresolvedTargetsSayWhichPartFailed) {
-    struct Case {
-        const char* line;
-        int rc;
-        const char* printed;  // a substring of stderr
-    };
-    const Case cases[] = {
+    expect_outcomes({
         {"click \"@LookAtTarget#4\"", 2, "t.scn:2: LookAtTarget#4: only 3 found"},
         {"expect active \"@CarMain\" true", 2, "t.scn:2: no enabled component CarMain (0 found)"},
         {"drive \"@CarMain\"", 2, "no enabled component CarMain (0 found)"},
@@ -153,12 +162,7 @@ TEST(Scenario, UnresolvedTargetsSayWhichPartFailed) {
         {"until count component LookAtTarget 4 within 0.1", 1,
          "expected 4 enabled LookAtTarget component(s) within 0.1s, got 3"},
         {"expect count component Lookattarget 0", 2, "no component class 'Lookattarget'"},
-    };
-    for (const Case& c : cases) {
-        std::string printed;
-        EXPECT_EQ(run_scenario(std::string("start\n") + c.line + "\n", printed, "targets"), c.rc) << c.line << printed;
-        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.line << "\nprinted: " << printed;
-    }
+    }, "targets", true);
 }
 
 TEST(Scenario, SameScenarioAndSeedGiveTheSameTrace) {
@@ -166,13 +170,8 @@ TEST(Scenario, SameScenarioAndSeedGiveTheSameTrace) {
         app::Scenario s;
         std::string error;
         app::parse_scenario("seed 5\nstart\nrun 2.5\n", "t.scn", s, error);
-        app::Options o;
-        o.headless = true;
-        o.game = "splash";
-        o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
-        o.data_dir = (std::filesystem::temp_directory_path() / ("snowplow-trace-test-" + std::to_string(::getpid()))).string();
+        app::Options o = test_options("splash", "snowplow-trace-test-");
         o.trace = path;
-        std::filesystem::remove_all(o.data_dir);
         {
             app::GameApp game(o);
             EXPECT_TRUE(game.init(error));
