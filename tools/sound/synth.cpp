@@ -275,16 +275,31 @@ SoundClip coin_clip() {
     return finish("coin", std::move(b), false);
 }
 
-SoundClip water_clip() {
-    const int n = samples_for(2.0);
-    Buffer wash = filtered_noise(n, 0x3a, 600, 0.6, false);
-    Buffer hiss = filtered_noise(n, 0x3b, 2500, 0.7, true);
+// A looping noise bed: a low layer and a high one under a slow swell
+// (1 cycle plus a 3-cycle ripple); the high layer swells twice as hard.
+struct NoiseBed {
+    uint32_t low_seed, high_seed;
+    double low_hz, low_q, high_hz, high_q;
+    double swell_base, swell_slow, swell_ripple, ripple_phase;
+    float low_mix, high_mix;
+};
+
+Buffer noise_bed(int n, const NoiseBed& bed) {
+    Buffer low = filtered_noise(n, bed.low_seed, bed.low_hz, bed.low_q, false);
+    Buffer high = filtered_noise(n, bed.high_seed, bed.high_hz, bed.high_q, true);
     Buffer b(static_cast<size_t>(n));
     for (size_t i = 0; i < b.size(); ++i) {
-        const double swell = 0.65 + 0.25 * loop_lfo(i, b.size(), 1) + 0.1 * loop_lfo(i, b.size(), 3, 1.0);
-        b[i] = static_cast<float>(swell) * (0.7f * wash[i] + 0.25f * hiss[i] * static_cast<float>(swell));
+        const double swell = bed.swell_base + bed.swell_slow * loop_lfo(i, b.size(), 1) +
+                             bed.swell_ripple * loop_lfo(i, b.size(), 3, bed.ripple_phase);
+        b[i] = static_cast<float>(swell) * (bed.low_mix * low[i] + bed.high_mix * high[i] * static_cast<float>(swell));
     }
-    return finish("water", std::move(b), true);
+    return b;
+}
+
+SoundClip water_clip() {
+    // wash and hiss
+    const NoiseBed bed{0x3a, 0x3b, 600, 0.6, 2500, 0.7, 0.65, 0.25, 0.1, 1.0, 0.7f, 0.25f};
+    return finish("water", noise_bed(samples_for(2.0), bed), true);
 }
 
 SoundClip spray_clip() {
@@ -306,15 +321,9 @@ SoundClip spray_clip() {
 // A winter wind over open fields: low rumble and a whistle that swell and
 // ease in gusts, for the play scenes under the music.
 SoundClip wind_clip() {
-    const int n = samples_for(4.0);
-    Buffer rumble = filtered_noise(n, 0x71, 300, 0.5, false);
-    Buffer whistle = filtered_noise(n, 0x72, 900, 4.0, true);
-    Buffer b(static_cast<size_t>(n));
-    for (size_t i = 0; i < b.size(); ++i) {
-        const double gust = 0.55 + 0.3 * loop_lfo(i, b.size(), 1) + 0.15 * loop_lfo(i, b.size(), 3, 0.4);
-        b[i] = static_cast<float>(gust) * (0.8f * rumble[i] + 0.35f * whistle[i] * static_cast<float>(gust));
-    }
-    return finish("wind", std::move(b), true);
+    // rumble and whistle
+    const NoiseBed bed{0x71, 0x72, 300, 0.5, 900, 4.0, 0.55, 0.3, 0.15, 0.4, 0.8f, 0.35f};
+    return finish("wind", noise_bed(samples_for(4.0), bed), true);
 }
 
 // 120 bpm, eight bars of C Am F G; every note tail wraps round the loop.
