@@ -22,6 +22,17 @@ inline GameObject& make_ground(engine::World& w, float slope_degrees = 0, float 
     return g;
 }
 
+// Four wheels FL, FR, RL, RR under `car` at (+-corner.x, corner.y, +-corner.z); `setup` tunes each.
+template <class Setup>
+inline void add_wheels(engine::World& w, GameObject& car, Vec3 corner, Setup setup) {
+    const char* names[4] = {"FL", "FR", "RL", "RR"};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& o = w.create_object(names[i], &car);
+        o.transform().set_local_position({i % 2 ? corner.x : -corner.x, corner.y, i < 2 ? corner.z : -corner.z});
+        setup(o.add_component<WheelCollider>());
+    }
+}
+
 // Builds a car at `at` (on the ground, facing +z turned by `tilt`).
 inline CarController& make_car(engine::World& w, const std::string& name, const std::string& preset = "",
                                Vec3 at = {0, 0, 0}, Quat tilt = kIdentity) {
@@ -32,16 +43,12 @@ inline CarController& make_car(engine::World& w, const std::string& name, const 
     GameObject& hull = w.create_object("Hull", &car);
     hull.transform().set_local_position({0, 0.45f, 0});
     hull.add_component<BoxCollider>().set_size({1.8f, 0.7f, 4.2f});
-    const char* names[4] = {"FL", "FR", "RL", "RR"};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& o = w.create_object(names[i], &car);
-        o.transform().set_local_position({i % 2 ? 0.85f : -0.85f, 0, i < 2 ? 1.35f : -1.35f});
-        WheelCollider& wheel = o.add_component<WheelCollider>();
+    add_wheels(w, car, {0.85f, 0, 1.35f}, [](WheelCollider& wheel) {
         wheel.radius = 0.4f;
         wheel.suspension_distance = 0.3f;
         wheel.spring = 35000;
         wheel.damper = 4000;
-    }
+    });
     car.add_component<CarSettings>();
     CarController& controller = car.add_component<CarController>();
     if (!preset.empty()) controller.apply_preset(preset);

@@ -24,16 +24,12 @@ CarController& make_quad(engine::World& w, Vec3 at, float heading) {
     auto& hull = car.add_component<BoxCollider>();
     hull.set_center({0, 0.35f, 0.11f});
     hull.set_size({0.9f, 0.7f, 2.14f});
-    const char* names[4] = {"FL", "FR", "RL", "RR"};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& o = w.create_object(names[i], &car);
-        o.transform().set_local_position({i % 2 ? 0.52f : -0.52f, 0.073f, i < 2 ? 0.62f : -0.62f});
-        WheelCollider& wheel = o.add_component<WheelCollider>();
+    add_wheels(w, car, {0.52f, 0.073f, 0.62f}, [](WheelCollider& wheel) {
         wheel.radius = 0.3f;
         wheel.suspension_distance = 0.2f;
         wheel.target_position = 0.3f;
         wheel.mass = 8;
-    }
+    });
     car.add_component<CarSettings>();
     CarController& c = car.add_component<CarController>();
     c.apply_preset("atv");
