@@ -40,7 +40,9 @@ TEST(CarController, ReverseGearBacksUpWithNegativeRpm) {
         for (WheelCollider* w : d.car->wheels()) EXPECT_LT(w->rpm(), -20) << hand;
         d.car->throttle = 0;  // with the pedal up the handbrake holds again
         d.run(3);
-        if (hand > 0) EXPECT_NEAR(d.car->speed(), 0, 0.05f);
+        if (hand > 0) {
+            EXPECT_NEAR(d.car->speed(), 0, 0.05f);
+        }
     }
 }
 
