@@ -1,8 +1,9 @@
 // The engine's standing against its performance targets, printed as one table
 // at the end of `./dev bench`: whole-process and loop figures of the headless
 // Level01 autoplay (measured here, each the median of several runs), the
-// benchmarks' own results (their JSON files, in the folder given), and the
-// windowed figures (a private X server when DISPLAY is unset).
+// benchmarks' own results (their JSON files, in the folder given: static
+// zones, steady allocations, Level10's traffic), and the windowed figures (a
+// private X server when DISPLAY is unset).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +137,19 @@ int main(int argc, char** argv) {
                     "x", 1.2, true});
     rows.push_back({"heap allocations per steady Level01 frame",
                     bench_value(results, "BM_Level01SteadyFrameAllocations/iterations:1", "allocations_per_frame"),
+                    "", 0, true});
+
+    // Level10 with its traffic.
+    rows.push_back({"Level10 autopilot win, frame s / wall s",
+                    bench_value(results, "BM_Level10WonByTheAutopilot/iterations:3/manual_time",
+                                "frame_seconds_per_wall_second"),
+                    "", 1500, false});
+    const auto cars = bench_value(results, "BM_Level10TrafficCarsRaysAndMoves/iterations:2400/manual_time", "");
+    rows.push_back({"20 traffic cars' rays+moves, Level10 road", cars ? std::optional(*cars / 1000) : cars, "us",
+                    20, true});
+    rows.push_back({"heap allocations per steady Level10 frame",
+                    bench_value(results, "BM_Level10SteadyFrameAllocations/iterations:1200",
+                                "allocations_per_steady_frame"),
                     "", 0, true});
 
     // Windowed: the delivered rate under the cap (a small window, so drawing
