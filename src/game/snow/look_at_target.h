@@ -1,6 +1,14 @@
 #pragma once
 // The guidance arrow: stays level and turns towards its target, aiming at a
 // point shifted by `xOffset` towards negative x.
+//
+// With a `Road` (an object whose children are points in driving order, such as
+// the autopilot's route) the arrow leads along it while its target is one of
+// `RoadGoals` (any target when the list is empty): it aims at the next point
+// not yet passed, starting again from the first after the last (a ring), until
+// that point stands on the target, and from there at the target itself.
+#include <vector>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 
@@ -9,7 +17,21 @@ class LookAtTarget : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> Target;
     float xOffset = 3.5f;  // metres
+    engine::Ref<engine::GameObject> Road;
+    std::vector<engine::Ref<engine::GameObject>> RoadGoals;
+    float roadReach = 8;  // metres, 1..50: a road point this near (level distance) counts as passed
+    int roadPoint = -1;   // the road point aimed at, from 0; -1 while not on the road
 
     void describe(engine::Fields& f) override;
+    void start() override;
     void update() override;
+
+private:
+    bool leads_along_road() const;
+    bool on_goal(int point, engine::Vec3 goal) const;
+    int nearest_point(engine::Vec3 here) const;
+    void advance(engine::Vec3 here, engine::Vec3 goal);
+
+    std::vector<engine::Vec3> road_;  // the road's points, read once: they do not move
+    bool warned_no_target_ = false;
 };

@@ -34,3 +34,110 @@ TEST(LookAtTarget, TurnsLevelTowardsTheGoal) {
         EXPECT_NEAR(f.z, c.facing.z, 1e-4f);
     }
 }
+
+namespace {
+// A square ring road of eight points driven anticlockwise seen from above, its
+// plow zone in the middle and a parking zone before the first point.
+constexpr const char* kRing = R"({"objects": [
+    {"name": "Zone", "position": [-20, 0, 20]},
+    {"name": "Park", "position": [0, 0, -10]},
+    {"name": "Road", "children": [
+        {"name": "P0", "position": [0, 0, 0]}, {"name": "P1", "position": [0, 0, 20]},
+        {"name": "P2", "position": [0, 0, 40]}, {"name": "P3", "position": [-20, 0, 40]},
+        {"name": "P4", "position": [-40, 0, 40]}, {"name": "P5", "position": [-40, 0, 20]},
+        {"name": "P6", "position": [-40, 0, 0]}, {"name": "P7", "position": [-20, 0, 0]}]},
+    {"name": "Car", "position": [0, 0, -10], "children": [
+        {"name": "Arrow", "position": [0, 2, 0], "components": [{"class": "LookAtTarget", "xOffset": 0,
+            "Target": "Park", "Road": "Road", "RoadGoals": ["Zone"], "roadReach": 5}]}]}]})";
+
+Vec3 level_direction(Vec3 from, Vec3 to) { return glm::normalize(Vec3(to.x - from.x, 0, to.z - from.z)); }
+}  // namespace
+
+// While its target is a road goal the arrow leads along the road: it aims at
+// the next point not yet passed, moves on as the car comes within reach or
+// gets past a point, starts again after the last point, and points straight
+// at any other target.
+TEST(LookAtTarget, LeadsRoundARingRoadPointByPoint) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(kRing));
+    auto& look = *w.object("Car/Arrow").get_component<LookAtTarget>();
+    struct Step {
+        const char* name;
+        Vec3 car;
+        bool plowing;  // the target is the zone (EnableParking switched it), else the parking zone
+        int point;     // the road point aimed at afterwards, -1: straight at the target
+        Vec3 aim;      // where the arrow points
+    };
+    for (const Step& s : {Step{"on the way to the parking zone", {3, 0, -25}, false, -1, {0, 0, -10}},
+                          Step{"parked: the nearest point is reached", {0, 0, -2}, true, 1, {0, 0, 20}},
+                          Step{"half way, not yet in reach", {0.5f, 0, 10}, true, 1, {0, 0, 20}},
+                          Step{"within reach of P1", {1, 0, 17}, true, 2, {0, 0, 40}},
+                          Step{"past P2 without touching it", {-8, 0, 42}, true, 3, {-20, 0, 40}},
+                          Step{"a corner cut past P3 and P4", {-38, 0, 36}, true, 5, {-40, 0, 20}},
+                          Step{"down the far side", {-40, 0, 2}, true, 7, {-20, 0, 0}},
+                          Step{"after the last point the ring starts again", {-18, 0, 0}, true, 0, {0, 0, 0}},
+                          Step{"and goes on round", {-1, 0, 1}, true, 1, {0, 0, 20}},
+                          Step{"back to a plain target", {0, 0, 5}, false, -1, {0, 0, -10}}}) {
+        SCOPED_TRACE(s.name);
+        look.Target = &w.object(s.plowing ? "Zone" : "Park");
+        w.object("Car").transform().set_position(s.car);
+        w.frames(1);
+        EXPECT_EQ(look.roadPoint, s.point);
+        const Vec3 f = w.object("Car/Arrow").transform().forward();
+        const Vec3 want = level_direction(s.car, s.aim);
+        EXPECT_NEAR(f.x, want.x, 1e-4f);
+        EXPECT_NEAR(f.y, 0, 1e-4f);
+        EXPECT_NEAR(f.z, want.z, 1e-4f);
+    }
+}
+
+// A road that reaches its goal ends there: from the point on the goal the arrow
+// aims at the goal itself (with the offset) and never starts the road again.
+TEST(LookAtTarget, ARoadToTheGoalEndsOnIt) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(R"({"objects": [
+        {"name": "Block", "position": [20, 0, 40]},
+        {"name": "Road", "children": [{"name": "A", "position": [0, 0, 0]}, {"name": "B", "position": [0, 0, 20]},
+                                      {"name": "C", "position": [21, 0, 41]}, {"name": "D", "position": [25, 0, 60]}]},
+        {"name": "Car", "children": [{"name": "Arrow", "components": [{"class": "LookAtTarget", "xOffset": 2,
+            "Target": "Block", "Road": "Road"}]}]}]})"));
+    auto& look = *w.object("Car/Arrow").get_component<LookAtTarget>();
+    struct Step {
+        Vec3 car;
+        int point;
+        Vec3 aim;
+    };
+    for (const Step& s : {Step{{0, 0, 1}, 1, {-2, 0, 20}}, Step{{1, 0, 18}, 2, {18, 0, 40}},
+                          Step{{30, 0, 30}, 2, {18, 0, 40}}, Step{{19, 0, 39}, 2, {18, 0, 40}}}) {
+        w.object("Car").transform().set_position(s.car);
+        w.frames(1);
+        EXPECT_EQ(look.roadPoint, s.point);
+        const Vec3 f = w.object("Car/Arrow").transform().forward();
+        const Vec3 want = level_direction(s.car, s.aim);
+        EXPECT_NEAR(f.x, want.x, 1e-4f);
+        EXPECT_NEAR(f.z, want.z, 1e-4f);
+    }
+}
+
+// A road without points, or a road with nothing to lead to, says so once and
+// leaves the arrow as it was without one.
+TEST(LookAtTarget, AMissingRoadOrTargetLogsOneLine) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(R"({"objects": [
+        {"name": "Goal", "position": [10, 0, 0]},
+        {"name": "Road", "children": [{"name": "Only", "position": [0, 0, 50]}]},
+        {"name": "Short", "components": [{"class": "LookAtTarget", "xOffset": 0, "Target": "Goal", "Road": "Road"}]},
+        {"name": "Lost", "components": [{"class": "LookAtTarget", "Road": "Short"}]},
+        {"name": "Road2", "children": [{"name": "A"}, {"name": "B", "position": [0, 0, 9]}]},
+        {"name": "Lost Too", "components": [{"class": "LookAtTarget", "Road": "Road2"}]}]})"));
+    w.frames(3);
+    const Vec3 f = w.object("Short").transform().forward();
+    EXPECT_NEAR(f.x, 1, 1e-4f);
+    EXPECT_EQ(w.object("Short").get_component<LookAtTarget>()->roadPoint, -1);
+    EXPECT_NEAR(w.object("Lost Too").transform().forward().z, 1, 1e-4f);
+    int lines = 0;
+    for (const std::string& line : w.log()) lines += line.find("LookAtTarget on") != std::string::npos;
+    EXPECT_EQ(lines, 3);  // the short road, the road of no points, the road with no target
+    EXPECT_TRUE(w.logged("LookAtTarget on 'Short': road 'Road' has fewer than two points"));
+    EXPECT_TRUE(w.logged("LookAtTarget on 'Lost Too' has a road but no Target"));
+}
