@@ -28,6 +28,7 @@ engine::GameObject* CameraCollision::followed() const {
 }
 
 void CameraCollision::update() {
+    if (!world().presenting()) return;
     // Hand the follow step its own pose back, unless something else moved the camera since.
     engine::Transform& t = transform();
     if (pulled_ && t.position() == placed_position_ && t.rotation() == placed_rotation_) {
@@ -38,6 +39,7 @@ void CameraCollision::update() {
 }
 
 void CameraCollision::late_update() {
+    if (!world().presenting()) return;  // keeps only the view clear of scenery
     engine::GameObject* tracked = followed();
     if (!tracked) return;
     engine::Transform& cam = transform();

@@ -72,6 +72,7 @@ void World::destroy(GameObject& object, float delay) {
 void World::mark_doomed(GameObject& o) {
     if (o.doomed_) return;
     o.doomed_ = true;
+    ++hierarchy_version_;
     has_doomed_ = true;
     for (auto& c : o.components_) c->doomed_ = true;
     for (GameObject* c : o.children_) mark_doomed(*c);
@@ -94,6 +95,7 @@ void World::dont_destroy_on_load(GameObject& object) {
 }
 
 void World::index_name(GameObject& o, bool add) {
+    ++hierarchy_version_;
     auto& list = by_name_[o.name_];
     if (add) list.push_back(&o);
     else std::erase(list, &o);

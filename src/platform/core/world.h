@@ -1,6 +1,7 @@
 #pragma once
 // The world: every scene object, the frame loop, the clocks, the subsystems and
 // the services behaviours reach (input, stored settings, device, random).
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,6 +54,15 @@ public:
     // Including inactive ones: roots first, then any depth (scenario targets).
     GameObject* find_any(std::string_view name_or_path) const;
     GameObject* find_with_tag(std::string_view tag) const;
+    // Moves on whenever an object is made, renamed, moved under another parent
+    // or doomed: what was found by name or path may be kept while it stays.
+    uint64_t hierarchy_version() const { return hierarchy_version_; }
+
+    // Whether anything will ever look at this world's picture (on unless told).
+    // A headless run turns it off, and work that only feeds the picture (camera
+    // follow, wheel meshes, particles, tread animation) then stops.
+    bool presenting() const { return presenting_; }
+    void set_presenting(bool presenting) { presenting_ = presenting; }
     // Entries visited keeping the name, tag and child lists up to date while
     // destroying; tests hold it linear in the objects destroyed.
     long index_steps() const { return index_steps_; }
@@ -220,6 +230,8 @@ private:
     std::vector<Component*> pending_start_;
     std::vector<Component*> start_pass_;
     bool has_doomed_ = false;
+    uint64_t hierarchy_version_ = 1;
+    bool presenting_ = true;
     bool loading_batch_ = false;
     struct DelayedDestroy {
         Ref<GameObject> object;
