@@ -136,7 +136,7 @@ public:
     template <class F>
     void for_each_active_behaviour(F&& f) {
         for (Behaviour* b : behaviours_)
-            if (b && b->is_active_and_enabled()) f(*b);
+            if (b && runs(*b)) f(*b);
     }
     // Runs `fn` as a hook of `component`, catching and logging what it throws.
     template <class F>
@@ -174,6 +174,16 @@ private:
     friend class SceneLoader;
 
     struct RoutineEntry;
+    // is_active_and_enabled, read in place: the frame's passes ask it of every behaviour.
+    static bool runs(const Component& c) {
+        return c.enabled_ && !c.doomed_ && c.object_ && c.object_->active_in_hierarchy();
+    }
+    // Behaviours that may still use a per-frame hook, in creation order (null
+    // when gone): one drops out once its class is seen to leave the hook empty,
+    // so a pass walks only those that do something in it.
+    enum Hook { kFixedUpdate, kUpdate, kLateUpdate, kHookCount };
+    template <class Call>
+    void run_hook(Hook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call);
     System& add_system(std::type_index type, std::unique_ptr<System> system);
     const std::vector<System*>& systems_pass();
     void register_component(Component& c);
@@ -227,6 +237,7 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>> by_tag_;
     std::vector<Behaviour*> behaviours_;    // creation order; null when gone
     std::vector<Behaviour*> pass_;           // reused copy for each pass
+    std::vector<Behaviour*> hook_users_[kHookCount];
     std::vector<Component*> pending_start_;
     std::vector<Component*> start_pass_;
     bool has_doomed_ = false;
@@ -249,7 +260,8 @@ private:
     RoutineEntry* running_ = nullptr;
 
     std::vector<std::unique_ptr<System>> systems_;
-    std::vector<System*> system_pass_;  // reused copy for each pass
+    std::vector<System*> system_pass_;  // copy of systems_ for a pass, made again once they change
+    bool systems_changed_ = true;
     std::unordered_map<std::type_index, System*> systems_by_type_;
     std::vector<std::pair<const Component*, std::string>> reported_;  // errors logged once
     long index_steps_ = 0;

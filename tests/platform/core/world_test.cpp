@@ -188,6 +188,50 @@ TEST_F(WorldTest, QuietBehavioursAreSkippedAfterTheFirstCall) {
 
 namespace {
 
+// On its first update, makes a probe "Late" and destroys its target.
+class Spawner : public Behaviour {
+    ENGINE_COMPONENT(Spawner)
+public:
+    Ref<GameObject> target;
+    void update() override {
+        g_calls.push_back(game_object().name() + ":update");
+        if (done_) return;
+        done_ = true;
+        world().create_object("Late").add_component<Probe>();
+        if (target) world().destroy(*target);
+    }
+
+private:
+    bool done_ = false;
+};
+ENGINE_REGISTER(Spawner);
+
+}  // namespace
+
+TEST_F(WorldTest, PassesKeepCreationOrderAsBehavioursComeGoAndFallQuiet) {
+    w->create_object("Q1").add_component<Quiet>();
+    w->create_object("A").add_component<Probe>();
+    w->create_object("Q2").add_component<Quiet>();
+    GameObject& doomed = w->create_object("Doomed");
+    doomed.add_component<Probe>();
+    w->create_object("S").add_component<Spawner>().target = &doomed;
+    w->create_object("B").add_component<Probe>();
+    w.frames(1);
+    // Doomed still runs its late update in the frame it was destroyed in; Late waits a frame.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A:awake", "A:enable", "Doomed:awake", "Doomed:enable", "B:awake",
+                                                 "B:enable", "A:start", "Doomed:start", "B:start", "A:update",
+                                                 "Doomed:update", "S:update", "Late:awake", "Late:enable",
+                                                 "B:update", "A:late", "B:late", "Doomed:disable",
+                                                 "Doomed:destroy"}));
+    g_calls.clear();
+    w.frames(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Late:start", "A:update", "S:update", "B:update", "Late:update",
+                                                 "A:late", "B:late", "Late:late", "A:update", "S:update",
+                                                 "B:update", "Late:update", "A:late", "B:late", "Late:late"}));
+}
+
+namespace {
+
 // On destroy, destroys its target too: a second round of destruction.
 class TakesTargetAlong : public Behaviour {
     ENGINE_COMPONENT(TakesTargetAlong)
