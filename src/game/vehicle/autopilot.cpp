@@ -111,7 +111,10 @@ bool Autopilot::press_objective_ok() {
 void Autopilot::steer_towards(engine::Vec3 target, bool backwards) {
     CarMain::Car* car = car_main_->getSelectedCar();
     const engine::Vec3 to = target - car->transform().position();
-    float err = heading_error(car->forward(), to);
+    steer_by(heading_error(car->forward(), to), backwards);
+}
+
+void Autopilot::steer_by(float err, bool backwards) {
     if (backwards) err = -err;  // steering works the other way round in reverse
     hold(Button::right, err > steer_dead_zone);
     hold(Button::left, err < -steer_dead_zone);
@@ -155,7 +158,8 @@ void Autopilot::update() {
     }
     // Slow down for sharp turns: at the point ahead, or at the one after it
     // when that comes up soon. Heavy vehicles run wide otherwise.
-    float turn = std::abs(heading_error(car->forward(), gap));
+    const float heading = heading_error(car->forward(), gap);  // the target's way, as steering wants it
+    float turn = std::abs(heading);
     if (next_point + 1 < static_cast<int>(route->child_count()) && glm::length(gap) < corner_look_ahead) {
         engine::Vec3 after = route->child(static_cast<size_t>(next_point + 1)).transform().position() - target;
         after.y = 0;
@@ -165,7 +169,7 @@ void Autopilot::update() {
     const float limit = turn > corner_angle && turn < 120 ? corner_speed : cruise_speed;
     hold(Button::reverse, speed > limit + 1.5f);  // rolling forward, reverse brakes
     hold(Button::accelerator, speed < limit);
-    steer_towards(target, false);
+    steer_by(heading, false);
     slow_for_ = std::abs(speed) < 0.3f ? slow_for_ + dt : 0;
     if (slow_for_ > stuck_seconds) {
         slow_for_ = 0;
