@@ -28,7 +28,7 @@ engine::GameObject* CameraCollision::followed() const {
 }
 
 void CameraCollision::update() {
-    if (!world().presenting()) return;
+    if (world().unseen(*this, engine::World::FrameHook::update)) return;
     // Hand the follow step its own pose back, unless something else moved the camera since.
     engine::Transform& t = transform();
     if (pulled_ && t.position() == placed_position_ && t.rotation() == placed_rotation_) {
@@ -39,7 +39,7 @@ void CameraCollision::update() {
 }
 
 void CameraCollision::late_update() {
-    if (!world().presenting()) return;  // keeps only the view clear of scenery
+    if (world().unseen(*this, engine::World::FrameHook::late_update)) return;  // keeps only the view clear of scenery
     engine::GameObject* tracked = followed();
     if (!tracked) return;
     engine::Transform& cam = transform();

@@ -106,7 +106,7 @@ void Trail::flush_mesh() {
 }
 
 void Trail::update() {
-    if (!world().presenting()) return;  // a ribbon nobody sees: no points, no rays
+    if (world().unseen(*this, engine::World::FrameHook::update)) return;  // a ribbon nobody sees: no points, no rays
     if (!emit) emittingDone = true;
     if (emittingDone) emit = false;
     if (!emit) flush_mesh();

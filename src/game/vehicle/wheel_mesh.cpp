@@ -11,7 +11,7 @@ void WheelMesh::describe(engine::Fields& f) {
 }
 
 void WheelMesh::late_update() {
-    if (!world().presenting()) return;  // the wheel's own pose is in its collider
+    if (world().unseen(*this, engine::World::FrameHook::late_update)) return;  // the wheel's own pose is in its collider
     engine::WheelCollider* w = wheel.get();
     if (!w) return;
     engine::Vec3 position;

@@ -333,7 +333,7 @@ void World::run_fixed_steps() {
         fixed_accumulator_ -= step;
         ++steps;
         time_.delta_time = static_cast<float>(step);
-        run_hook(kFixedUpdate, &Behaviour::SkipHooks::fixed_update, false, "fixed_update",
+        run_hook(FrameHook::fixed_update, &Behaviour::SkipHooks::fixed_update, false, "fixed_update",
                  [](Behaviour& b) { b.fixed_update(); });
         for (System* s : systems_pass()) s->fixed_step(static_cast<float>(step));
     }
@@ -351,18 +351,40 @@ void World::run_updates() {
     }
     start_pass_.clear();
 
-    run_hook(kUpdate, &Behaviour::SkipHooks::update, true, "update", [](Behaviour& b) { b.update(); });
+    run_hook(FrameHook::update, &Behaviour::SkipHooks::update, true, "update", [](Behaviour& b) { b.update(); });
 }
 
 void World::run_late_updates() {
-    run_hook(kLateUpdate, &Behaviour::SkipHooks::late_update, true, "late_update",
+    run_hook(FrameHook::late_update, &Behaviour::SkipHooks::late_update, true, "late_update",
              [](Behaviour& b) { b.late_update(); });
+}
+
+void World::set_presenting(bool presenting) {
+    if (presenting == presenting_) return;
+    presenting_ = presenting;
+    if (presenting) refill_hook_users();  // the hooks that stepped out come back
+}
+
+bool World::unseen(Behaviour& b, FrameHook hook) {
+    if (presenting_) return false;
+    unseen_[static_cast<int>(hook)].push_back(&b);
+    return true;
+}
+
+void World::refill_hook_users() {
+    const bool Behaviour::SkipHooks::*skipped[kHookCount] = {
+        &Behaviour::SkipHooks::fixed_update, &Behaviour::SkipHooks::update, &Behaviour::SkipHooks::late_update};
+    for (int h = 0; h < kHookCount; ++h) {
+        hook_users_[h].clear();
+        for (Behaviour* b : behaviours_)
+            if (b && !(b->skipped_hooks().*skipped[h])) hook_users_[h].push_back(b);
+    }
 }
 
 // Behaviours made during the pass join from the next one on.
 template <class Call>
-void World::run_hook(Hook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call) {
-    std::vector<Behaviour*>& users = hook_users_[hook];
+void World::run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call) {
+    std::vector<Behaviour*>& users = hook_users_[static_cast<int>(hook)];
     pass_.assign(users.begin(), users.end());
     bool any_skipped = false;
     for (Behaviour* b : pass_) {
@@ -374,6 +396,10 @@ void World::run_hook(Hook hook, bool Behaviour::SkipHooks::*skipped, bool starte
         if ((!started_only || b->started()) && runs(*b)) guarded(*b, name, [&] { call(*b); });
     }
     if (any_skipped) std::erase_if(users, [&](const Behaviour* b) { return b && b->skipped_hooks().*skipped; });
+    if (std::vector<Behaviour*>& unseen = unseen_[static_cast<int>(hook)]; !unseen.empty()) {
+        std::erase_if(users, [&](const Behaviour* b) { return std::find(unseen.begin(), unseen.end(), b) != unseen.end(); });
+        unseen.clear();
+    }
 }
 
 // A system made during a pass (first used by a component another system woke)
@@ -447,6 +473,7 @@ void World::forget_components(const std::unordered_set<const Component*>& gone) 
     for (auto& users : hook_users_)
         for (Behaviour*& b : users)
             if (b && is_gone(b)) b = nullptr;
+    for (auto& unseen : unseen_) std::erase_if(unseen, is_gone);
     std::erase_if(pending_start_, is_gone);
     std::erase_if(reported_, [&](const auto& p) { return is_gone(p.first); });
     std::vector<RoutineEntry*> dropped;

@@ -60,9 +60,14 @@ public:
 
     // Whether anything will ever look at this world's picture (on unless told).
     // A headless run turns it off, and work that only feeds the picture (camera
-    // follow, wheel meshes, particles, tread animation) then stops.
+    // follow, wheel meshes, particles, tread animation, the plow's trail) then stops.
     bool presenting() const { return presenting_; }
-    void set_presenting(bool presenting) { presenting_ = presenting; }
+    void set_presenting(bool presenting);
+    enum class FrameHook { fixed_update, update, late_update };
+    // Asked from inside a hook that only feeds the picture: true when nothing
+    // presents, and the frame loop then stops calling that hook of `b` until
+    // presenting is turned on again.
+    bool unseen(Behaviour& b, FrameHook hook);
     // Entries visited keeping the name, tag and child lists up to date while
     // destroying; tests hold it linear in the objects destroyed.
     long index_steps() const { return index_steps_; }
@@ -181,9 +186,10 @@ private:
     // Behaviours that may still use a per-frame hook, in creation order (null
     // when gone): one drops out once its class is seen to leave the hook empty,
     // so a pass walks only those that do something in it.
-    enum Hook { kFixedUpdate, kUpdate, kLateUpdate, kHookCount };
+    static constexpr int kHookCount = 3;  // the FrameHooks
     template <class Call>
-    void run_hook(Hook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call);
+    void run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call);
+    void refill_hook_users();
     System& add_system(std::type_index type, std::unique_ptr<System> system);
     const std::vector<System*>& systems_pass();
     void register_component(Component& c);
@@ -238,6 +244,7 @@ private:
     std::vector<Behaviour*> behaviours_;    // creation order; null when gone
     std::vector<Behaviour*> pass_;           // reused copy for each pass
     std::vector<Behaviour*> hook_users_[kHookCount];
+    std::vector<Behaviour*> unseen_[kHookCount];  // to leave those lists after the pass
     std::vector<Component*> pending_start_;
     std::vector<Component*> start_pass_;
     bool has_doomed_ = false;

@@ -232,6 +232,43 @@ TEST_F(WorldTest, PassesKeepCreationOrderAsBehavioursComeGoAndFallQuiet) {
 
 namespace {
 
+// Follows something only while the picture is seen; counts how often it is asked.
+class ViewOnly : public Behaviour {
+    ENGINE_COMPONENT(ViewOnly)
+public:
+    int asked = 0, followed = 0;
+    void late_update() override {
+        ++asked;
+        if (world().unseen(*this, World::FrameHook::late_update)) return;
+        ++followed;
+    }
+};
+ENGINE_REGISTER(ViewOnly);
+
+}  // namespace
+
+TEST_F(WorldTest, HooksThatOnlyFeedThePictureStopWhileNothingPresents) {
+    w->create_object("Before").add_component<Probe>();
+    auto& view = w->create_object("View").add_component<ViewOnly>();
+    w->create_object("After").add_component<Probe>();
+    w.frames(1);
+    EXPECT_EQ(view.followed, 1);
+    w->set_presenting(false);
+    g_calls.clear();
+    w.frames(3);
+    EXPECT_EQ(view.asked, 2);  // told once, then left out
+    EXPECT_EQ(view.followed, 1);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "After:late"), 3);
+    w->set_presenting(true);
+    g_calls.clear();
+    w.frames(2);
+    EXPECT_EQ(view.followed, 3);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Before:update", "After:update", "Before:late", "After:late",
+                                                 "Before:update", "After:update", "Before:late", "After:late"}));
+}
+
+namespace {
+
 // On destroy, destroys its target too: a second round of destruction.
 class TakesTargetAlong : public Behaviour {
     ENGINE_COMPONENT(TakesTargetAlong)
