@@ -26,14 +26,19 @@ engine::PointerHandler* pointer_target(engine::GameObject* o) {
     return nullptr;
 }
 
-// Signed angle in degrees from `from` to `to` about world up, in the ground plane.
-float heading_error(engine::Vec3 from, engine::Vec3 to) {
-    const float a = std::atan2(from.x, from.z), b = std::atan2(to.x, to.z);
+// Heading about world up in the ground plane, radians.
+float heading_of(engine::Vec3 v) { return std::atan2(v.x, v.z); }
+
+// Signed angle in degrees from heading `a` to heading `b`.
+float turn_between(float a, float b) {
     float d = glm::degrees(b - a);
     while (d > 180) d -= 360;
     while (d < -180) d += 360;
     return d;
 }
+
+// Signed angle in degrees from `from` to `to` about world up, in the ground plane.
+float heading_error(engine::Vec3 from, engine::Vec3 to) { return turn_between(heading_of(from), heading_of(to)); }
 }  // namespace
 
 void Autopilot::describe(engine::Fields& f) {
@@ -158,12 +163,13 @@ void Autopilot::update() {
     }
     // Slow down for sharp turns: at the point ahead, or at the one after it
     // when that comes up soon. Heavy vehicles run wide otherwise.
-    const float heading = heading_error(car->forward(), gap);  // the target's way, as steering wants it
+    const float towards = heading_of(gap);
+    const float heading = turn_between(heading_of(car->forward()), towards);  // as steering wants it
     float turn = std::abs(heading);
     if (next_point + 1 < static_cast<int>(route->child_count()) && glm::length(gap) < corner_look_ahead) {
         engine::Vec3 after = route->child(static_cast<size_t>(next_point + 1)).transform().position() - target;
         after.y = 0;
-        turn = std::max(turn, std::abs(heading_error(gap, after)));
+        turn = std::max(turn, std::abs(turn_between(towards, heading_of(after))));
     }
     // Turning round (a route that doubles back) keeps the old pace.
     const float limit = turn > corner_angle && turn < 120 ? corner_speed : cruise_speed;
