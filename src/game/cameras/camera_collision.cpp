@@ -39,9 +39,15 @@ void CameraCollision::update() {
 }
 
 void CameraCollision::late_update() {
-    if (world().unseen(*this, engine::World::FrameHook::late_update)) return;  // keeps only the view clear of scenery
     engine::GameObject* tracked = followed();
     if (!tracked) return;
+    if (!world().presenting()) {
+        // Nobody sees the view, so no cast; but the cast brings the physics
+        // world up to date (a body made kinematic this frame reads as such
+        // from here on), and the rest of the frame must see what it would see.
+        if (radius > 0) world().system<engine::PhysicsWorld>().refresh();
+        return;
+    }
     engine::Transform& cam = transform();
     const engine::Vec3 wanted = cam.position();
     const engine::Vec3 from = tracked->transform().position() + engine::Vec3(0, std::max(look_height, 0.0f), 0);
