@@ -23,8 +23,17 @@ void CameraCollision::describe(engine::Fields& f) {
 
 engine::GameObject* CameraCollision::followed() const {
     if (engine::GameObject* t = target.get()) return t;
-    if (auto* follow = game_object().get_component<SmoothFollow>()) return follow->target.get();
-    return nullptr;
+    SmoothFollow* follow = follow_.get();
+    if (!follow || follow->marked_for_destruction()) {
+        follow = game_object().get_component<SmoothFollow>();
+        follow_ = follow;
+    }
+    return follow ? follow->target.get() : nullptr;
+}
+
+engine::PhysicsWorld& CameraCollision::physics() {
+    if (!physics_) physics_ = &world().system<engine::PhysicsWorld>();
+    return *physics_;
 }
 
 void CameraCollision::update() {
@@ -39,15 +48,15 @@ void CameraCollision::update() {
 }
 
 void CameraCollision::late_update() {
-    engine::GameObject* tracked = followed();
-    if (!tracked) return;
     if (!world().presenting()) {
         // Nobody sees the view, so no cast; but the cast brings the physics
         // world up to date (a body made kinematic this frame reads as such
         // from here on), and the rest of the frame must see what it would see.
-        if (radius > 0) world().system<engine::PhysicsWorld>().refresh();
+        if (radius > 0 && followed()) physics().refresh();
         return;
     }
+    engine::GameObject* tracked = followed();
+    if (!tracked) return;
     engine::Transform& cam = transform();
     const engine::Vec3 wanted = cam.position();
     const engine::Vec3 from = tracked->transform().position() + engine::Vec3(0, std::max(look_height, 0.0f), 0);
@@ -61,7 +70,7 @@ void CameraCollision::late_update() {
         if (auto* body = o->get_component<engine::RigidBody>()) own = body->entry();
     float allowed = full;
     engine::RaycastHit hit;
-    if (radius > 0 && world().system<engine::PhysicsWorld>().sphere_cast(from, radius, way, full, hit, false, own))
+    if (radius > 0 && physics().sphere_cast(from, radius, way, full, hit, false, own))
         allowed = std::max(hit.distance - std::max(margin, 0.0f), std::min(std::max(closest, 0.0f), full));
 
     // In at once, so the view never passes behind a wall; out gently.
