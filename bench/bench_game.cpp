@@ -44,7 +44,8 @@ void BM_TrailRebuild1000(benchmark::State& state) {
     const long before = g_allocations.load();
     long frames = 0;
     for (auto _ : state) {
-        t.world.run_updates();  // the trail's update: expiry, emission, rebuild
+        t.world.run_updates();            // the trail's update: expiry, emission
+        t.trail->ribbon()->shared_mesh();  // and the rebuild a drawing asks for
         ++frames;
     }
     state.counters["points"] = t.trail->pointCnt;

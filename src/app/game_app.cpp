@@ -208,6 +208,8 @@ int GameApp::run_headless() {
         std::fprintf(stderr, "snowplow: --screenshot needs a display (try xvfb-run)\n");
         return 2;
     }
+    // Nobody sees a headless run's picture.
+    world_.set_presenting(false);
     if (!start_run()) return 2;
     while (!finished()) step();
     return finish(0);

@@ -23,11 +23,21 @@ void CameraCollision::describe(engine::Fields& f) {
 
 engine::GameObject* CameraCollision::followed() const {
     if (engine::GameObject* t = target.get()) return t;
-    if (auto* follow = game_object().get_component<SmoothFollow>()) return follow->target.get();
-    return nullptr;
+    SmoothFollow* follow = follow_.get();
+    if (!follow || follow->marked_for_destruction()) {
+        follow = game_object().get_component<SmoothFollow>();
+        follow_ = follow;
+    }
+    return follow ? follow->target.get() : nullptr;
+}
+
+engine::PhysicsWorld& CameraCollision::physics() {
+    if (!physics_) physics_ = &world().system<engine::PhysicsWorld>();
+    return *physics_;
 }
 
 void CameraCollision::update() {
+    if (world().unseen(*this, engine::World::FrameHook::update)) return;
     // Hand the follow step its own pose back, unless something else moved the camera since.
     engine::Transform& t = transform();
     if (pulled_ && t.position() == placed_position_ && t.rotation() == placed_rotation_) {
@@ -38,6 +48,13 @@ void CameraCollision::update() {
 }
 
 void CameraCollision::late_update() {
+    if (!world().presenting()) {
+        // Nobody sees the view, so no cast; but the cast brings the physics
+        // world up to date (a body made kinematic this frame reads as such
+        // from here on), and the rest of the frame must see what it would see.
+        if (radius > 0 && followed()) physics().refresh();
+        return;
+    }
     engine::GameObject* tracked = followed();
     if (!tracked) return;
     engine::Transform& cam = transform();
@@ -53,7 +70,7 @@ void CameraCollision::late_update() {
         if (auto* body = o->get_component<engine::RigidBody>()) own = body->entry();
     float allowed = full;
     engine::RaycastHit hit;
-    if (radius > 0 && world().system<engine::PhysicsWorld>().sphere_cast(from, radius, way, full, hit, false, own))
+    if (radius > 0 && physics().sphere_cast(from, radius, way, full, hit, false, own))
         allowed = std::max(hit.distance - std::max(margin, 0.0f), std::min(std::max(closest, 0.0f), full));
 
     // In at once, so the view never passes behind a wall; out gently.

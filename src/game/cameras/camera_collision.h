@@ -9,6 +9,11 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 
+class SmoothFollow;
+namespace engine {
+class PhysicsWorld;
+}
+
 class CameraCollision : public engine::Behaviour {
     ENGINE_COMPONENT(CameraCollision)
 public:
@@ -30,6 +35,11 @@ public:
 
 private:
     engine::GameObject* followed() const;
+    engine::PhysicsWorld& physics();
+
+    // The SmoothFollow beside it, found once (again should that one go), and the physics world.
+    mutable engine::Ref<SmoothFollow> follow_;
+    engine::PhysicsWorld* physics_ = nullptr;
 
     float reach_ = -1;  // below zero until the first frame
     bool pulled_ = false;

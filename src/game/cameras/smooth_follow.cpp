@@ -39,6 +39,7 @@ void SmoothFollow::cameraForBus() {
 }
 
 void SmoothFollow::late_update() {
+    if (world().unseen(*this, engine::World::FrameHook::late_update)) return;  // a camera nobody sees need not follow
     if (engine::GameObject* t = target.get())
         follow_step(transform(), t->transform(), settings(), world().time().delta_time);
 }

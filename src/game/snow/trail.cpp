@@ -69,7 +69,10 @@ void Trail::describe(engine::Fields& f) {
 float Trail::now() const { return static_cast<float>(world().time().time); }
 
 engine::MeshRenderer* Trail::ribbon() const {
-    return trailObj ? trailObj->get_component<engine::MeshRenderer>() : nullptr;
+    engine::GameObject* obj = trailObj.get();
+    if (!obj) return nullptr;
+    if (engine::MeshRenderer* r = mesh.get(); r && &r->game_object() == obj) return r;
+    return obj->get_component<engine::MeshRenderer>();
 }
 
 void Trail::start() {
@@ -85,11 +88,28 @@ void Trail::start() {
     m.vertex_colors = true;
     m.double_sided = true;
     renderer.set_enabled(false);
+    renderer.set_mesh_builder([this] { rebuild_mesh(); });
+}
+
+Trail::~Trail() {
+    if (engine::MeshRenderer* r = mesh.get()) r->set_mesh_builder(nullptr);
+}
+
+void Trail::on_destroy() {
+    flush_mesh();
+    if (engine::MeshRenderer* r = mesh.get()) r->set_mesh_builder(nullptr);
+}
+
+// The ribbon shows this frame's points from here on: built now, before they change.
+void Trail::flush_mesh() {
+    if (engine::MeshRenderer* r = mesh.get(); r && r->mesh_is_stale()) r->shared_mesh();
 }
 
 void Trail::update() {
+    if (world().unseen(*this, engine::World::FrameHook::update)) return;  // a ribbon nobody sees: no points, no rays
     if (!emit) emittingDone = true;
     if (emittingDone) emit = false;
+    if (!emit) flush_mesh();
     expire();
     if (pointCnt > optimizeCount) {
         ++optimizeCount;
@@ -104,8 +124,12 @@ void Trail::update() {
     }
     if (r) r->set_enabled(true);
     lifeTimeRatio = 1 / lifeTime;
-    if (emit) rebuild_mesh();
-    else fade_out();
+    if (emit) {
+        mesh_time_ = now();
+        if (r) r->mesh_stale();
+    } else {
+        fade_out();
+    }
 }
 
 void Trail::expire() {
@@ -214,7 +238,7 @@ void Trail::rebuild_mesh() {
     strip.colors.resize(2 * count);
     strip.normals.assign(2 * count, Vec3(0, 1, 0));
     strip.indices.resize(6 * count - 6);
-    const float t = now();
+    const float t = mesh_time_;
     const float head_age = points[0].timeAlive(t);
     const float span = points[count - 1].timeAlive(t) - head_age;
     const float uv_scale = span > 0 ? 1 / span : 0;  // the first frame's segment has no length

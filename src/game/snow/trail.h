@@ -1,7 +1,8 @@
 #pragma once
 // A ribbon behind a moving object (the plow's trail): sample points taken as
-// the emitter moves and turns, a strip rebuilt through them every frame with
-// width and colour by age, and a fade through "_TintColor" once emission stops.
+// the emitter moves and turns, a strip through them with width and colour by
+// age (built when something draws it), and a fade through "_TintColor" once
+// emission stops.
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -53,8 +54,10 @@ public:
     int pointCnt = 0;
 
     void describe(engine::Fields& f) override;
+    ~Trail() override;
     void start() override;
     void update() override;
+    void on_destroy() override;
     void insertPoint();
 
     engine::MeshRenderer* ribbon() const;
@@ -64,9 +67,12 @@ private:
     void expire();
     void take_points();
     void rebuild_mesh();
+    void flush_mesh();
     void fade_out();
     void take(Point& p, const engine::Transform& t);
     engine::Vec3 half_across(Point& p, float half) const;
     engine::Color color_at(float ratio) const;
     float width_at(float ratio) const;
+
+    float mesh_time_ = 0;  // game seconds of the frame the ribbon's mesh shows
 };

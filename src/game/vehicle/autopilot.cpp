@@ -26,14 +26,19 @@ engine::PointerHandler* pointer_target(engine::GameObject* o) {
     return nullptr;
 }
 
-// Signed angle in degrees from `from` to `to` about world up, in the ground plane.
-float heading_error(engine::Vec3 from, engine::Vec3 to) {
-    const float a = std::atan2(from.x, from.z), b = std::atan2(to.x, to.z);
+// Heading about world up in the ground plane, radians.
+float heading_of(engine::Vec3 v) { return std::atan2(v.x, v.z); }
+
+// Signed angle in degrees from heading `a` to heading `b`.
+float turn_between(float a, float b) {
     float d = glm::degrees(b - a);
     while (d > 180) d -= 360;
     while (d < -180) d += 360;
     return d;
 }
+
+// Signed angle in degrees from `from` to `to` about world up, in the ground plane.
+float heading_error(engine::Vec3 from, engine::Vec3 to) { return turn_between(heading_of(from), heading_of(to)); }
 }  // namespace
 
 void Autopilot::describe(engine::Fields& f) {
@@ -111,7 +116,10 @@ bool Autopilot::press_objective_ok() {
 void Autopilot::steer_towards(engine::Vec3 target, bool backwards) {
     CarMain::Car* car = car_main_->getSelectedCar();
     const engine::Vec3 to = target - car->transform().position();
-    float err = heading_error(car->forward(), to);
+    steer_by(heading_error(car->forward(), to), backwards);
+}
+
+void Autopilot::steer_by(float err, bool backwards) {
     if (backwards) err = -err;  // steering works the other way round in reverse
     hold(Button::right, err > steer_dead_zone);
     hold(Button::left, err < -steer_dead_zone);
@@ -155,17 +163,19 @@ void Autopilot::update() {
     }
     // Slow down for sharp turns: at the point ahead, or at the one after it
     // when that comes up soon. Heavy vehicles run wide otherwise.
-    float turn = std::abs(heading_error(car->forward(), gap));
+    const float towards = heading_of(gap);
+    const float heading = turn_between(heading_of(car->forward()), towards);  // as steering wants it
+    float turn = std::abs(heading);
     if (next_point + 1 < static_cast<int>(route->child_count()) && glm::length(gap) < corner_look_ahead) {
         engine::Vec3 after = route->child(static_cast<size_t>(next_point + 1)).transform().position() - target;
         after.y = 0;
-        turn = std::max(turn, std::abs(heading_error(gap, after)));
+        turn = std::max(turn, std::abs(turn_between(towards, heading_of(after))));
     }
     // Turning round (a route that doubles back) keeps the old pace.
     const float limit = turn > corner_angle && turn < 120 ? corner_speed : cruise_speed;
     hold(Button::reverse, speed > limit + 1.5f);  // rolling forward, reverse brakes
     hold(Button::accelerator, speed < limit);
-    steer_towards(target, false);
+    steer_by(heading, false);
     slow_for_ = std::abs(speed) < 0.3f ? slow_for_ + dt : 0;
     if (slow_for_ > stuck_seconds) {
         slow_for_ = 0;

@@ -39,6 +39,7 @@ private:
     void release_all();
     bool press_objective_ok();
     void steer_towards(engine::Vec3 target, bool backwards);
+    void steer_by(float heading_error, bool backwards);  // degrees to the target about world up
     engine::GameObject* button_object(Button b) const;
     void follow_hand_over(const engine::GameObject& car);
     // At a "Stop" point: waits there while held, and goes on once let go;

@@ -27,6 +27,7 @@ int RotateTruckBelt::steps_in(std::string_view scene, bool tagged_snowtruck) {
 }
 
 void RotateTruckBelt::update() {
+    if (world().unseen(*this, engine::World::FrameHook::update)) return;  // the treads' look only
     const int steps = steps_in(world().scenes().active_name(), game_object().compare_tag("snowtruck"));
     for (int i = 0; i < steps; ++i) track_step();
 }

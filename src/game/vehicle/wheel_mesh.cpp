@@ -1,6 +1,7 @@
 #include "game/vehicle/wheel_mesh.h"
 
 #include "platform/core/class_registry.h"
+#include "platform/core/world.h"
 
 ENGINE_REGISTER(WheelMesh);
 
@@ -10,6 +11,7 @@ void WheelMesh::describe(engine::Fields& f) {
 }
 
 void WheelMesh::late_update() {
+    if (world().unseen(*this, engine::World::FrameHook::late_update)) return;  // the wheel's own pose is in its collider
     engine::WheelCollider* w = wheel.get();
     if (!w) return;
     engine::Vec3 position;

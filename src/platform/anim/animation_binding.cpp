@@ -66,8 +66,22 @@ bool AnimationBinding::load_clip_files(const std::vector<std::string>& files) {
 
 void AnimationBinding::advance(float dt) { player_.advance(dt, apply_, send_); }
 
+GameObject* AnimationBinding::target(const std::string& path) {
+    const uint64_t hierarchy = owner_.world().hierarchy_version();
+    if (hierarchy != targets_hierarchy_ || player_.clips_revision() != targets_clips_) {
+        targets_.clear();
+        targets_hierarchy_ = hierarchy;
+        targets_clips_ = player_.clips_revision();
+    }
+    for (const Target& t : targets_)
+        if (t.path == &path) return t.object;
+    GameObject* found = owner_.game_object().find_child(path);
+    targets_.push_back({&path, found});
+    return found;
+}
+
 void AnimationBinding::apply(const std::string& path, AnimProperty property, const AnimValue& value) {
-    GameObject* target = owner_.game_object().find_child(path);
+    GameObject* target = this->target(path);
     if (!target) {
         if (first_time("path", path)) warn("animates '" + path + "', which is not below this object");
         return;

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Component;
+class GameObject;
 
 class AnimationBinding {
 public:
@@ -42,6 +43,7 @@ public:
 
 private:
     void apply(const std::string& path, AnimProperty property, const AnimValue& value);
+    GameObject* target(const std::string& path);
     void send(const AnimationEvent& event);
 
     Component& owner_;
@@ -53,6 +55,15 @@ private:
         std::string kind, key;
     };
     std::vector<Warned> warned_;
+    // Objects the tracks' paths name, keyed by the track's own path string:
+    // found once, again after the clips or the scene's objects change.
+    struct Target {
+        const std::string* path;
+        GameObject* object;
+    };
+    std::vector<Target> targets_;
+    uint64_t targets_hierarchy_ = 0;
+    uint64_t targets_clips_ = 0;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@ constexpr int kMaxLoopsPerAdvance = 4;
 }  // namespace
 
 void AnimationPlayer::add_clip(AnimationClip clip) {
+    ++clips_revision_;
     for (AnimationClip& c : clips_) {
         if (c.name == clip.name) {
             c = std::move(clip);

@@ -2,6 +2,7 @@
 // Plays animation clips on one target through callbacks, so it knows nothing
 // of scene objects: the component turns samples into transforms and events
 // into method calls.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ public:
     const AnimationClip* clip(std::string_view name) const;
     const std::vector<AnimationClip>& clips() const { return clips_; }  // in the order added
     float length(std::string_view name) const;  // 0 for an unknown clip
+    // Moves on with every add_clip (which may move the clips in memory).
+    uint64_t clips_revision() const { return clips_revision_; }
 
     // Starts `name` from its start, or from its end when speed is negative.
     // Playing the clip that is already playing carries on from where it is
@@ -50,6 +53,7 @@ private:
     void step_looping(const AnimationClip& c, float delta, std::vector<const AnimationEvent*>& crossed);
 
     std::vector<AnimationClip> clips_;
+    uint64_t clips_revision_ = 0;
     int current_ = -1;  // index into clips_, which add_clip may reallocate
     float time_ = 0;
     float speed_ = 1;

@@ -50,6 +50,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     const Vec3 scale = transform_.lossy_scale();
     if (parent_) std::erase(parent_->children_, this);
     else std::erase(world_.roots_, this);
+    ++world_.hierarchy_version_;
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);

@@ -39,6 +39,7 @@ World::~World() {
     routines_.clear();
     for (GameObject* o : all_objects_) mark_doomed(*o);
     destroy_doomed();
+    systems_changed_ = true;
     systems_.clear();
 }
 
@@ -72,6 +73,7 @@ void World::destroy(GameObject& object, float delay) {
 void World::mark_doomed(GameObject& o) {
     if (o.doomed_) return;
     o.doomed_ = true;
+    ++hierarchy_version_;
     has_doomed_ = true;
     for (auto& c : o.components_) c->doomed_ = true;
     for (GameObject* c : o.children_) mark_doomed(*c);
@@ -94,6 +96,7 @@ void World::dont_destroy_on_load(GameObject& object) {
 }
 
 void World::index_name(GameObject& o, bool add) {
+    ++hierarchy_version_;
     auto& list = by_name_[o.name_];
     if (add) list.push_back(&o);
     else std::erase(list, &o);
@@ -216,7 +219,10 @@ int World::send_message(GameObject& object, std::string_view method, const Value
 // ---- components -----------------------------------------------------------------
 
 void World::register_component(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        behaviours_.push_back(b);
+        for (auto& users : hook_users_) users.push_back(b);
+    }
     if (!loading_batch_) activate_component(c);
 }
 
@@ -327,10 +333,8 @@ void World::run_fixed_steps() {
         fixed_accumulator_ -= step;
         ++steps;
         time_.delta_time = static_cast<float>(step);
-        pass_.assign(behaviours_.begin(), behaviours_.end());
-        for (Behaviour* b : pass_)
-            if (b && !b->skipped_hooks().fixed_update && b->is_active_and_enabled())
-                guarded(*b, "fixed_update", [&] { b->fixed_update(); });
+        run_hook(FrameHook::fixed_update, &Behaviour::SkipHooks::fixed_update, false, "fixed_update",
+                 [](Behaviour& b) { b.fixed_update(); });
         for (System* s : systems_pass()) s->fixed_step(static_cast<float>(step));
     }
     if (steps == time_.max_fixed_steps) fixed_accumulator_ = std::min(fixed_accumulator_, step);
@@ -347,22 +351,62 @@ void World::run_updates() {
     }
     start_pass_.clear();
 
-    pass_.assign(behaviours_.begin(), behaviours_.end());
-    for (Behaviour* b : pass_)
-        if (b && !b->skipped_hooks().update && b->started() && b->is_active_and_enabled())
-            guarded(*b, "update", [&] { b->update(); });
+    run_hook(FrameHook::update, &Behaviour::SkipHooks::update, true, "update", [](Behaviour& b) { b.update(); });
 }
 
 void World::run_late_updates() {
-    pass_.assign(behaviours_.begin(), behaviours_.end());
-    for (Behaviour* b : pass_)
-        if (b && !b->skipped_hooks().late_update && b->started() && b->is_active_and_enabled())
-            guarded(*b, "late_update", [&] { b->late_update(); });
+    run_hook(FrameHook::late_update, &Behaviour::SkipHooks::late_update, true, "late_update",
+             [](Behaviour& b) { b.late_update(); });
+}
+
+void World::set_presenting(bool presenting) {
+    if (presenting == presenting_) return;
+    presenting_ = presenting;
+    if (presenting) refill_hook_users();  // the hooks that stepped out come back
+}
+
+bool World::unseen(Behaviour& b, FrameHook hook) {
+    if (presenting_) return false;
+    unseen_[static_cast<int>(hook)].push_back(&b);
+    return true;
+}
+
+void World::refill_hook_users() {
+    const bool Behaviour::SkipHooks::*skipped[kHookCount] = {
+        &Behaviour::SkipHooks::fixed_update, &Behaviour::SkipHooks::update, &Behaviour::SkipHooks::late_update};
+    for (int h = 0; h < kHookCount; ++h) {
+        hook_users_[h].clear();
+        for (Behaviour* b : behaviours_)
+            if (b && !(b->skipped_hooks().*skipped[h])) hook_users_[h].push_back(b);
+    }
+}
+
+// Behaviours made during the pass join from the next one on.
+template <class Call>
+void World::run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call) {
+    std::vector<Behaviour*>& users = hook_users_[static_cast<int>(hook)];
+    pass_.assign(users.begin(), users.end());
+    bool any_skipped = false;
+    for (Behaviour* b : pass_) {
+        if (!b) continue;
+        if (b->skipped_hooks().*skipped) {
+            any_skipped = true;
+            continue;
+        }
+        if ((!started_only || b->started()) && runs(*b)) guarded(*b, name, [&] { call(*b); });
+    }
+    if (any_skipped) std::erase_if(users, [&](const Behaviour* b) { return b && b->skipped_hooks().*skipped; });
+    if (std::vector<Behaviour*>& unseen = unseen_[static_cast<int>(hook)]; !unseen.empty()) {
+        std::erase_if(users, [&](const Behaviour* b) { return std::find(unseen.begin(), unseen.end(), b) != unseen.end(); });
+        unseen.clear();
+    }
 }
 
 // A system made during a pass (first used by a component another system woke)
 // joins from the next pass on.
 const std::vector<System*>& World::systems_pass() {
+    if (!systems_changed_) return system_pass_;
+    systems_changed_ = false;
     system_pass_.clear();
     for (auto& s : systems_) system_pass_.push_back(s.get());
     return system_pass_;
@@ -426,6 +470,10 @@ void World::forget_components(const std::unordered_set<const Component*>& gone) 
     auto is_gone = [&](const Component* c) { return gone.count(c) != 0; };
     for (Behaviour*& b : behaviours_)
         if (b && is_gone(b)) b = nullptr;
+    for (auto& users : hook_users_)
+        for (Behaviour*& b : users)
+            if (b && is_gone(b)) b = nullptr;
+    for (auto& unseen : unseen_) std::erase_if(unseen, is_gone);
     std::erase_if(pending_start_, is_gone);
     std::erase_if(reported_, [&](const auto& p) { return is_gone(p.first); });
     std::vector<RoutineEntry*> dropped;
@@ -504,6 +552,7 @@ void World::destroy_doomed() {
         std::erase_if(owned_, [&](const auto& o) { return is_going(o.get()); });
     }
     std::erase(behaviours_, nullptr);
+    for (auto& users : hook_users_) std::erase(users, nullptr);
 }
 
 void World::destroy_scene_objects() {
@@ -679,6 +728,7 @@ size_t World::routine_count() const {
 
 System& World::add_system(std::type_index type, std::unique_ptr<System> system) {
     System& ref = *system;
+    systems_changed_ = true;
     systems_.push_back(std::move(system));
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });

@@ -1,6 +1,7 @@
 #pragma once
 // The world: every scene object, the frame loop, the clocks, the subsystems and
 // the services behaviours reach (input, stored settings, device, random).
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,6 +54,20 @@ public:
     // Including inactive ones: roots first, then any depth (scenario targets).
     GameObject* find_any(std::string_view name_or_path) const;
     GameObject* find_with_tag(std::string_view tag) const;
+    // Moves on whenever an object is made, renamed, moved under another parent
+    // or doomed: what was found by name or path may be kept while it stays.
+    uint64_t hierarchy_version() const { return hierarchy_version_; }
+
+    // Whether anything will ever look at this world's picture (on unless told).
+    // A headless run turns it off, and work that only feeds the picture (camera
+    // follow, wheel meshes, particles, tread animation, the plow's trail) then stops.
+    bool presenting() const { return presenting_; }
+    void set_presenting(bool presenting);
+    enum class FrameHook { fixed_update, update, late_update };
+    // Asked from inside a hook that only feeds the picture: true when nothing
+    // presents, and the frame loop then stops calling that hook of `b` until
+    // presenting is turned on again.
+    bool unseen(Behaviour& b, FrameHook hook);
     // Entries visited keeping the name, tag and child lists up to date while
     // destroying; tests hold it linear in the objects destroyed.
     long index_steps() const { return index_steps_; }
@@ -126,7 +141,7 @@ public:
     template <class F>
     void for_each_active_behaviour(F&& f) {
         for (Behaviour* b : behaviours_)
-            if (b && b->is_active_and_enabled()) f(*b);
+            if (b && runs(*b)) f(*b);
     }
     // Runs `fn` as a hook of `component`, catching and logging what it throws.
     template <class F>
@@ -164,6 +179,17 @@ private:
     friend class SceneLoader;
 
     struct RoutineEntry;
+    // is_active_and_enabled, read in place: the frame's passes ask it of every behaviour.
+    static bool runs(const Component& c) {
+        return c.enabled_ && !c.doomed_ && c.object_ && c.object_->active_in_hierarchy();
+    }
+    // Behaviours that may still use a per-frame hook, in creation order (null
+    // when gone): one drops out once its class is seen to leave the hook empty,
+    // so a pass walks only those that do something in it.
+    static constexpr int kHookCount = 3;  // the FrameHooks
+    template <class Call>
+    void run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call);
+    void refill_hook_users();
     System& add_system(std::type_index type, std::unique_ptr<System> system);
     const std::vector<System*>& systems_pass();
     void register_component(Component& c);
@@ -217,9 +243,13 @@ private:
     std::unordered_map<std::string, std::vector<GameObject*>> by_tag_;
     std::vector<Behaviour*> behaviours_;    // creation order; null when gone
     std::vector<Behaviour*> pass_;           // reused copy for each pass
+    std::vector<Behaviour*> hook_users_[kHookCount];
+    std::vector<Behaviour*> unseen_[kHookCount];  // to leave those lists after the pass
     std::vector<Component*> pending_start_;
     std::vector<Component*> start_pass_;
     bool has_doomed_ = false;
+    uint64_t hierarchy_version_ = 1;
+    bool presenting_ = true;
     bool loading_batch_ = false;
     struct DelayedDestroy {
         Ref<GameObject> object;
@@ -237,7 +267,8 @@ private:
     RoutineEntry* running_ = nullptr;
 
     std::vector<std::unique_ptr<System>> systems_;
-    std::vector<System*> system_pass_;  // reused copy for each pass
+    std::vector<System*> system_pass_;  // copy of systems_ for a pass, made again once they change
+    bool systems_changed_ = true;
     std::unordered_map<std::type_index, System*> systems_by_type_;
     std::vector<std::pair<const Component*, std::string>> reported_;  // errors logged once
     long index_steps_ = 0;

@@ -115,7 +115,19 @@ void MeshRenderer::set_mesh(MeshData mesh) {
     mesh_dirty_ = false;
 }
 
+void MeshRenderer::set_mesh_builder(std::function<void()> build) {
+    builder_ = std::move(build);
+    if (!builder_) mesh_stale_ = false;
+}
+
+void MeshRenderer::build_if_stale() {
+    if (!mesh_stale_) return;
+    mesh_stale_ = false;  // before building: the builder edits through mesh()
+    if (builder_) builder_();
+}
+
 MeshData& MeshRenderer::mesh() {
+    build_if_stale();
     if (!own_mesh_) {
         if (mesh_dirty_) resolve_mesh();
         own_mesh_ = primitive_ ? std::make_unique<MeshData>(*primitive_) : std::make_unique<MeshData>();
@@ -127,6 +139,7 @@ MeshData& MeshRenderer::mesh() {
 }
 
 const MeshData* MeshRenderer::shared_mesh() {
+    build_if_stale();
     if (mesh_dirty_) resolve_mesh();
     return own_mesh_ ? own_mesh_.get() : primitive_.get();
 }

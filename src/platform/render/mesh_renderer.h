@@ -11,6 +11,7 @@
 // Renderers whose materials are equal share one material and draw in one
 // batch; material() gives this renderer a private copy to edit.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,12 @@ public:
     MeshData& mesh();
     // What is drawn; null when there is nothing.
     const MeshData* shared_mesh();
+    // A mesh made on demand: after mesh_stale(), `build` refills this
+    // renderer's own mesh the next time anything reads it (drawing, bounds,
+    // mesh()), so a mesh nobody draws is never built. Empty to stop.
+    void set_mesh_builder(std::function<void()> build);
+    void mesh_stale() { mesh_stale_ = true; }
+    bool mesh_is_stale() const { return mesh_stale_; }
 
     // ---- material ----
     void set_material_name(std::string name);
@@ -91,6 +98,9 @@ private:
     std::shared_ptr<const MeshData> primitive_;
     std::shared_ptr<const MeshData> coarse_[2];  // half and a quarter of the segments, when round
     bool mesh_dirty_ = true;
+    std::function<void()> builder_;
+    bool mesh_stale_ = false;  // builder_ has not run since the last mesh_stale()
+    void build_if_stale();
 
     std::string material_name_;
     Material inline_;

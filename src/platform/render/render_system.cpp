@@ -85,6 +85,7 @@ RenderSystem::~RenderSystem() {
 // ---- frame --------------------------------------------------------------------
 
 void RenderSystem::frame_update(float dt) {
+    if (!world().presenting()) return;  // particles are only ever seen
     for (ParticleSystem* p : live<ParticleSystem>()) world().guarded(*p, "particles", [&] { p->simulate(dt); });
 }
 

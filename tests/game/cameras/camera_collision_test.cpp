@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/cameras/camera_collision.h"
+#include "platform/physics/rigid_body.h"
 #include "support/test_world.h"
 
 using testing_support::TestWorld;
@@ -62,4 +63,29 @@ TEST(CameraCollision, TheFollowedVehicleItselfAndAClearViewLeaveTheCameraAlone) 
       {"class": "CameraCollision"}]}]})"));
     lone.frames(3);
     EXPECT_EQ(lone.object("Camera").transform().position(), engine::Vec3(1, 2, 3));
+}
+
+// Headless nobody sees the view: no cast and no pull-in, but what the cast did
+// for the rest of the frame stays: a body made kinematic reads as such at once.
+TEST(CameraCollision, HeadlessItLeavesTheViewButStillBringsThePhysicsWorldUpToDate) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(R"({"objects": [
+      {"name": "Truck", "position": [0, 0.5, 0], "components": [
+        {"class": "RigidBody", "mass": 2000, "use_gravity": false}, {"class": "BoxCollider", "size": [2, 4, 5]}]},
+      {"name": "Wall", "position": [0, 3, -5], "components": [{"class": "BoxCollider", "size": [20, 6, 0.5]}]},
+      {"name": "Camera", "position": [0, 5.5, -10], "components": [
+        {"class": "SmoothFollow", "target": "Truck", "distance": 10, "height": 5},
+        {"class": "CameraCollision"}]}]})"));
+    w->set_presenting(false);
+    auto* truck = w.object("Truck").get_component<engine::RigidBody>();
+    truck->set_velocity({0, 0, 5});
+    w.frames(3);
+    EXPECT_FALSE(w.object("Camera").get_component<CameraCollision>()->pulled_in());
+    EXPECT_EQ(w.object("Camera").transform().position(), engine::Vec3(0, 5.5f, -10));
+    ASSERT_GT(truck->velocity().z, 4);
+    w->run_fixed_steps();
+    truck->set_kinematic(true);
+    w->run_updates();
+    w->run_late_updates();
+    EXPECT_EQ(truck->velocity(), engine::Vec3(0));
 }

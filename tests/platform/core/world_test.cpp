@@ -188,6 +188,87 @@ TEST_F(WorldTest, QuietBehavioursAreSkippedAfterTheFirstCall) {
 
 namespace {
 
+// On its first update, makes a probe "Late" and destroys its target.
+class Spawner : public Behaviour {
+    ENGINE_COMPONENT(Spawner)
+public:
+    Ref<GameObject> target;
+    void update() override {
+        g_calls.push_back(game_object().name() + ":update");
+        if (done_) return;
+        done_ = true;
+        world().create_object("Late").add_component<Probe>();
+        if (target) world().destroy(*target);
+    }
+
+private:
+    bool done_ = false;
+};
+ENGINE_REGISTER(Spawner);
+
+}  // namespace
+
+TEST_F(WorldTest, PassesKeepCreationOrderAsBehavioursComeGoAndFallQuiet) {
+    w->create_object("Q1").add_component<Quiet>();
+    w->create_object("A").add_component<Probe>();
+    w->create_object("Q2").add_component<Quiet>();
+    GameObject& doomed = w->create_object("Doomed");
+    doomed.add_component<Probe>();
+    w->create_object("S").add_component<Spawner>().target = &doomed;
+    w->create_object("B").add_component<Probe>();
+    w.frames(1);
+    // Doomed still runs its late update in the frame it was destroyed in; Late waits a frame.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A:awake", "A:enable", "Doomed:awake", "Doomed:enable", "B:awake",
+                                                 "B:enable", "A:start", "Doomed:start", "B:start", "A:update",
+                                                 "Doomed:update", "S:update", "Late:awake", "Late:enable",
+                                                 "B:update", "A:late", "B:late", "Doomed:disable",
+                                                 "Doomed:destroy"}));
+    g_calls.clear();
+    w.frames(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Late:start", "A:update", "S:update", "B:update", "Late:update",
+                                                 "A:late", "B:late", "Late:late", "A:update", "S:update",
+                                                 "B:update", "Late:update", "A:late", "B:late", "Late:late"}));
+}
+
+namespace {
+
+// Follows something only while the picture is seen; counts how often it is asked.
+class ViewOnly : public Behaviour {
+    ENGINE_COMPONENT(ViewOnly)
+public:
+    int asked = 0, followed = 0;
+    void late_update() override {
+        ++asked;
+        if (world().unseen(*this, World::FrameHook::late_update)) return;
+        ++followed;
+    }
+};
+ENGINE_REGISTER(ViewOnly);
+
+}  // namespace
+
+TEST_F(WorldTest, HooksThatOnlyFeedThePictureStopWhileNothingPresents) {
+    w->create_object("Before").add_component<Probe>();
+    auto& view = w->create_object("View").add_component<ViewOnly>();
+    w->create_object("After").add_component<Probe>();
+    w.frames(1);
+    EXPECT_EQ(view.followed, 1);
+    w->set_presenting(false);
+    g_calls.clear();
+    w.frames(3);
+    EXPECT_EQ(view.asked, 2);  // told once, then left out
+    EXPECT_EQ(view.followed, 1);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "After:late"), 3);
+    w->set_presenting(true);
+    g_calls.clear();
+    w.frames(2);
+    EXPECT_EQ(view.followed, 3);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Before:update", "After:update", "Before:late", "After:late",
+                                                 "Before:update", "After:update", "Before:late", "After:late"}));
+}
+
+namespace {
+
 // On destroy, destroys its target too: a second round of destruction.
 class TakesTargetAlong : public Behaviour {
     ENGINE_COMPONENT(TakesTargetAlong)
