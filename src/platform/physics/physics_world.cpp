@@ -147,6 +147,57 @@ PhysicsEntry* entry_of(const btCollisionObject* o) {
     return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
 }
 
+// A ray set up as Bullet's own ray test sets it up, so that the broadphase's
+// trees are walked, and each object met, exactly as there.
+struct RayShot {
+    btVector3 from, to, inverse;
+    unsigned signs[3];
+    btScalar lambda_max;
+    RayShot(const btVector3& f, const btVector3& t) : from(f), to(t) {
+        btVector3 dir = t - f;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < btScalar(0);
+        }
+        lambda_max = dir.dot(t - f);
+    }
+    // Crossing a box implies crossing every box around it, unless a direction
+    // component so small that its inverse overflowed turns the test into NaNs.
+    bool nested_boxes_agree() const {
+        return std::isfinite(inverse.x()) && std::isfinite(inverse.y()) && std::isfinite(inverse.z());
+    }
+    bool operator()(const btDbvtVolume& v) const {
+        const btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambda_max);
+    }
+};
+
+struct BoxQuery {
+    btVector3 lo, hi;
+    bool operator()(const btDbvtVolume& v) const {
+        const btVector3& a = v.Mins();
+        const btVector3& b = v.Maxs();
+        return a.x() <= hi.x() && b.x() >= lo.x() && a.y() <= hi.y() && b.y() >= lo.y() && a.z() <= hi.z() &&
+               b.z() >= lo.z();
+    }
+};
+
+// Tests the ray against each leaf in turn, as Bullet's ray test does; with
+// `check`, only the leaves it crosses itself (the list was gathered for more).
+void shoot(const RayShot& shot, RayCallback& cb, const std::vector<const btDbvtNode*>& leaves, bool check) {
+    const btTransform from(btMatrix3x3::getIdentity(), shot.from), to(btMatrix3x3::getIdentity(), shot.to);
+    for (const btDbvtNode* leaf : leaves) {
+        if (cb.m_closestHitFraction == btScalar(0)) return;  // hit at the very start: nothing is nearer
+        if (check && !shot(leaf->volume)) continue;
+        auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        if (cb.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                            cb);
+    }
+}
+
 bool has_contact_response(const PhysicsEntry& e) { return e.kind != PhysicsEntry::Kind::zone; }
 
 Vec3 velocity_at(const PhysicsEntry& e, Vec3 point) {
@@ -163,6 +214,43 @@ void erase_one(std::vector<T*>& list, T* item) {
 }
 
 }  // namespace
+
+// A ray's far end and, after the cast, its answer.
+struct RayEnds {
+    Vec3 origin{0}, direction{0}, to{0};
+    float length = 0, reach = 0;
+    bool set(Vec3 o, Vec3 d, float max_distance) {
+        length = glm::length(d);
+        if (!(length > 1e-9f) || !finite(o) || !std::isfinite(length) || !(max_distance > 0)) return false;
+        origin = o;
+        direction = d;
+        reach = std::min(max_distance, 1e6f);
+        to = o + d / length * reach;
+        return true;
+    }
+    RayCallback callback(const PhysicsEntry* ignore, bool include_triggers) const {
+        RayCallback cb;
+        cb.m_collisionFilterGroup = physics_group::all;
+        cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
+        cb.ignore = ignore ? ignore->object.get() : nullptr;
+        cb.from = to_bt(origin);
+        cb.to = to_bt(to);
+        cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        return cb;
+    }
+    bool answer(const RayCallback& cb, RaycastHit& hit) const {
+        if (!cb.hasHit()) return false;
+        const PhysicsEntry* e = entry_of(cb.m_collisionObject);
+        Collider* c = e ? e->part(cb.part) : nullptr;
+        if (!c) return false;
+        hit.collider = c;
+        hit.distance = cb.m_closestHitFraction * reach;
+        hit.point = origin + direction / length * hit.distance;
+        const Vec3 n = to_vec(cb.normal);
+        hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
+        return true;
+    }
+};
 
 PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     // Bullet's default pools hold 4,096 contacts and pair algorithms, made up
@@ -191,6 +279,10 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     dynamics_->setForceUpdateAllAabbs(false);
     overlaps_.reserve(64);
     contacts_.reserve(64);
+    walk_.reserve(128);
+    leaves_.reserve(256);
+    wheel_rays_.reserve(16);
+    wheel_aimed_.reserve(16);
     events_.reserve(64);
     targets_.reserve(16);
 }
@@ -776,9 +868,35 @@ void PhysicsWorld::prepare_bodies(float dt) {
 }
 
 void PhysicsWorld::step_wheels(float dt) {
-    // Every wheel senses the ground first, so each knows how many share its body.
-    for (WheelCollider* w : wheels_) w->sense(*this);
+    // Every wheel senses the ground first, so each knows how many share its
+    // body; the wheels of one body next to each other cast their rays together.
+    for (size_t i = 0; i < wheels_.size();) {
+        const RigidBody* owner = wheels_[i]->owner_;
+        size_t end = i + 1;
+        while (end < wheels_.size() && owner && wheels_[end]->owner_ == owner) ++end;
+        sense_together(std::span(wheels_).subspan(i, end - i));
+        i = end;
+    }
     for (WheelCollider* w : wheels_) w->drive(dt, gravity_);
+}
+
+void PhysicsWorld::sense_together(std::span<WheelCollider* const> wheels) {
+    wheel_rays_.clear();
+    wheel_aimed_.clear();
+    bool any = false;
+    for (WheelCollider* w : wheels) {
+        Ray ray;
+        const bool aimed = w->aim(ray.origin, ray.direction, ray.max_distance);
+        if (!aimed) ray.max_distance = 0;  // cast as nothing
+        wheel_rays_.push_back(ray);
+        wheel_aimed_.push_back(aimed);
+        any = any || aimed;
+    }
+    if (!any) return;
+    // An aimed wheel works, so its body has an entry.
+    raycast_past(wheels.front()->owner_->entry(), wheel_rays_);
+    for (size_t k = 0; k < wheels.size(); ++k)
+        if (wheel_aimed_[k]) wheels[k]->land(*this, wheel_rays_[k].found, wheel_rays_[k].hit);
 }
 
 void PhysicsWorld::write_back() {
@@ -1017,29 +1135,88 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, Rayc
 
 bool PhysicsWorld::raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
                                 RaycastHit& hit, bool include_triggers) {
-    refresh();
-    const float length = glm::length(direction);
-    if (!(length > 1e-9f) || !finite(origin) || !std::isfinite(length) || !(max_distance > 0)) return false;
-    const float reach = std::min(max_distance, 1e6f);
-    const Vec3 to = origin + direction / length * reach;
-    RayCallback cb;
-    cb.m_collisionFilterGroup = physics_group::all;
-    cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
-    cb.ignore = ignore ? ignore->object.get() : nullptr;
-    cb.from = to_bt(origin);
-    cb.to = to_bt(to);
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    dynamics_->rayTest(to_bt(origin), to_bt(to), cb);
-    if (!cb.hasHit()) return false;
-    const PhysicsEntry* e = entry_of(cb.m_collisionObject);
-    Collider* c = e ? e->part(cb.part) : nullptr;
-    if (!c) return false;
-    hit.collider = c;
-    hit.distance = cb.m_closestHitFraction * reach;
-    hit.point = origin + direction / length * hit.distance;
-    const Vec3 n = to_vec(cb.normal);
-    hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
-    return true;
+    ignore = refresh_keeping(ignore);
+    RayEnds ends;
+    if (!ends.set(origin, direction, max_distance)) return false;
+    return cast_alone(ends, ignore, include_triggers, hit);
+}
+
+bool PhysicsWorld::cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
+                              RaycastHit& hit) {
+    RayCallback cb = ends.callback(ignore, include_triggers);
+    const RayShot shot(cb.from, cb.to);
+    gather_leaves(shot);
+    shoot(shot, cb, leaves_, false);
+    return ends.answer(cb, hit);
+}
+
+void PhysicsWorld::raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays) {
+    ignore = refresh_keeping(ignore);
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (Ray& r : rays) {
+        r.found = false;
+        RayEnds ends;
+        if (!ends.set(r.origin, r.direction, r.max_distance)) continue;
+        any = true;
+        const btVector3 from = to_bt(ends.origin), to = to_bt(ends.to);
+        lo.setMin(from);
+        lo.setMin(to);
+        hi.setMax(from);
+        hi.setMax(to);
+    }
+    if (!any) return;
+    // One walk finds every leaf any of the rays crosses (the box is padded past
+    // rounding); each ray then meets those it crosses itself, in the same order.
+    const btVector3 a = lo.absolute(), b = hi.absolute();
+    const btScalar far = std::max({a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
+    const btScalar margin = 0.01f + 1e-5f * far;  // metres
+    const btVector3 pad(margin, margin, margin);
+    gather_leaves(BoxQuery{lo - pad, hi + pad});
+    int alone = 0;  // rays that need a walk of their own, after the others
+    for (Ray& r : rays) {
+        RayEnds ends;
+        if (!ends.set(r.origin, r.direction, r.max_distance)) continue;
+        RayCallback cb = ends.callback(ignore, false);
+        const RayShot shot(cb.from, cb.to);
+        if (!shot.nested_boxes_agree()) {
+            ++alone;
+            continue;
+        }
+        shoot(shot, cb, leaves_, true);
+        r.found = ends.answer(cb, r.hit);
+    }
+    for (Ray& r : rays) {
+        if (alone == 0) break;
+        RayEnds ends;
+        if (!ends.set(r.origin, r.direction, r.max_distance)) continue;
+        if (RayShot(to_bt(ends.origin), to_bt(ends.to)).nested_boxes_agree()) continue;
+        --alone;
+        r.found = cast_alone(ends, ignore, false, r.hit);
+    }
+}
+
+template <class Crosses>
+void PhysicsWorld::gather_leaves(const Crosses& crosses) {
+    // Bullet's own ray walk: the moving objects' tree, then the fixed one,
+    // each depth first, second child first.
+    leaves_.clear();
+    for (const btDbvt& set : static_cast<btDbvtBroadphase&>(*broadphase_).m_sets) {
+        if (!set.m_root) continue;
+        walk_.clear();
+        walk_.push_back(set.m_root);
+        while (!walk_.empty()) {
+            const btDbvtNode* n = walk_.back();
+            walk_.pop_back();
+            if (!crosses(n->volume)) continue;
+            if (n->isinternal()) {
+                walk_.push_back(n->childs[0]);
+                walk_.push_back(n->childs[1]);
+            } else {
+                leaves_.push_back(n);
+            }
+        }
+    }
 }
 
 bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
