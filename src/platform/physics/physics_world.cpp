@@ -16,6 +16,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_entry.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/static_grid.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace engine {
@@ -149,11 +150,26 @@ PhysicsEntry* entry_of(const btCollisionObject* o) {
 
 // A ray set up as Bullet's own ray test sets it up, so that the broadphase's
 // trees are walked, and each object met, exactly as there.
+// A box around lo..hi with room for rounding: a box a ray within lo..hi is
+// let through by Bullet's ray test meets it.
+void pad(btVector3& lo, btVector3& hi) {
+    const btVector3 a = lo.absolute(), b = hi.absolute();
+    const btScalar far = std::max({a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
+    const btScalar margin = 0.01f + 1e-5f * far;  // metres
+    const btVector3 room(margin, margin, margin);
+    lo -= room;
+    hi += room;
+}
+
 struct RayShot {
     btVector3 from, to, inverse;
     unsigned signs[3];
     btScalar lambda_max;
-    RayShot(const btVector3& f, const btVector3& t) : from(f), to(t) {
+    btVector3 lo, hi;  // around the ray, padded
+    RayShot(const btVector3& f, const btVector3& t) : from(f), to(t), lo(f), hi(f) {
+        lo.setMin(t);
+        hi.setMax(t);
+        pad(lo, hi);
         btVector3 dir = t - f;
         dir.normalize();
         for (int i = 0; i < 3; ++i) {
@@ -183,6 +199,46 @@ struct BoxQuery {
                b.z() >= lo.z();
     }
 };
+
+// Bullet's own ray walk of one tree: depth first, second child first; the
+// leaves `crosses` lets through go to `out` in that order.
+template <class Crosses>
+void walk_tree(const btDbvt& tree, const Crosses& crosses, std::vector<const btDbvtNode*>& stack,
+               std::vector<const btDbvtNode*>& out) {
+    if (!tree.m_root) return;
+    if (stack.size() < 64) stack.resize(64);
+    size_t depth = 0;
+    stack[depth++] = tree.m_root;
+    do {
+        const btDbvtNode* n = stack[--depth];
+        if (!crosses(n->volume)) continue;
+        if (n->isleaf()) {
+            out.push_back(n);
+            continue;
+        }
+        if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+        stack[depth++] = n->childs[0];
+        stack[depth++] = n->childs[1];
+    } while (depth);
+}
+
+// True when that walk meets leaf a before leaf b (two of one tree): where
+// their ways down part, the second child's side comes first.
+bool met_before(const btDbvtNode* a, const btDbvtNode* b) {
+    auto depth = [](const btDbvtNode* n) {
+        int d = 0;
+        for (; n->parent; n = n->parent) ++d;
+        return d;
+    };
+    int da = depth(a), db = depth(b);
+    for (; da > db; --da) a = a->parent;
+    for (; db > da; --db) b = b->parent;
+    while (a->parent != b->parent) {
+        a = a->parent;
+        b = b->parent;
+    }
+    return a->parent->childs[1] == a;
+}
 
 // Tests the ray against each leaf in turn, as Bullet's ray test does; with
 // `check`, only the leaves it crosses itself (the list was gathered for more).
@@ -264,6 +320,7 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    grid_ = std::make_unique<StaticGrid>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
@@ -279,7 +336,7 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     dynamics_->setForceUpdateAllAabbs(false);
     overlaps_.reserve(64);
     contacts_.reserve(64);
-    walk_.reserve(128);
+    walk_.resize(128);
     leaves_.reserve(256);
     wheel_rays_.reserve(16);
     wheel_aimed_.reserve(16);
@@ -478,6 +535,7 @@ void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
         o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
         o.setBroadphaseHandle(broadphase_->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, e.group,
                                                        e.mask, dispatcher_.get()));
+        if (e.kind == PhysicsEntry::Kind::fixed) grid_->add(e, lo, hi);
         ++statics_;
         retidy_in_ = 3;
         return;
@@ -492,6 +550,7 @@ void PhysicsWorld::drop_entry(PhysicsEntry* e) {
     end_contacts_of(e);
     if (e->stays_put()) {
         unwatch(*e);
+        grid_->remove(*e);
         if (btBroadphaseProxy* proxy = e->object->getBroadphaseHandle()) {
             broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
             broadphase_->destroyProxy(proxy, dispatcher_.get());
@@ -500,6 +559,7 @@ void PhysicsWorld::drop_entry(PhysicsEntry* e) {
         }
     } else {
         if (auto m = std::find(moving_.begin(), moving_.end(), e); m != moving_.end()) moving_.erase(m);
+        std::erase(resting_, e);
         if (btRigidBody* rb = e->rigid()) dynamics_->removeRigidBody(rb);
         else dynamics_->removeCollisionObject(e->object.get());
     }
@@ -762,6 +822,7 @@ void PhysicsWorld::fixed_step(float dt) {
     prepare_bodies(dt);
     step_wheels(dt);
     dynamics_->stepSimulation(dt, 0, dt);
+    note_resting();
     // New static objects reach the broadphase's tree of fixed objects a couple
     // of steps after they came; that tree is then rebuilt whole once, so rays
     // and pair searches stay short however many statics a level holds.
@@ -775,6 +836,18 @@ void PhysicsWorld::fixed_step(float dt) {
     dispatch(events_, targets_);
     events_.clear();
     step_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+// Moving objects join Bullet's tree of fixed ones only in its step, after
+// two steps at rest; they leave it when they move again. Until the next
+// step, those that may be in it are these.
+void PhysicsWorld::note_resting() {
+    resting_.clear();
+    for (PhysicsEntry* e : moving_) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(e->object->getBroadphaseHandle());
+        if (proxy && proxy->stage == btDbvtBroadphase::STAGECOUNT && (e->group & physics_group::solids))
+            resting_.push_back(e);
+    }
 }
 
 void PhysicsWorld::follow_scene_objects() {
@@ -846,6 +919,11 @@ bool PhysicsWorld::follow_static(PhysicsEntry& e) {
     const Quat turn = s.ignores_rotation ? kIdentity : q;
     e.object->setWorldTransform(to_bt(p + turn * s.offset, turn));
     dynamics_->updateSingleAabb(e.object.get());
+    if (e.gridded) {
+        const btBroadphaseProxy& proxy = *e.object->getBroadphaseHandle();
+        grid_->remove(e);
+        grid_->add(e, proxy.m_aabbMin, proxy.m_aabbMax);
+    }
     return false;
 }
 
@@ -1145,7 +1223,7 @@ bool PhysicsWorld::cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, b
                               RaycastHit& hit) {
     RayCallback cb = ends.callback(ignore, include_triggers);
     const RayShot shot(cb.from, cb.to);
-    gather_leaves(shot);
+    gather_leaves(shot, !include_triggers && shot.nested_boxes_agree());
     shoot(shot, cb, leaves_, false);
     return ends.answer(cb, hit);
 }
@@ -1166,13 +1244,10 @@ void PhysicsWorld::raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays)
         hi.setMax(to);
     }
     if (!any) return;
-    // One walk finds every leaf any of the rays crosses (the box is padded past
-    // rounding); each ray then meets those it crosses itself, in the same order.
-    const btVector3 a = lo.absolute(), b = hi.absolute();
-    const btScalar far = std::max({a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
-    const btScalar margin = 0.01f + 1e-5f * far;  // metres
-    const btVector3 pad(margin, margin, margin);
-    gather_leaves(BoxQuery{lo - pad, hi + pad});
+    // One search finds every leaf any of the rays crosses (the box is padded
+    // past rounding); each ray then meets those it crosses itself, in order.
+    pad(lo, hi);
+    gather_leaves(BoxQuery{lo, hi}, true);
     int alone = 0;  // rays that need a walk of their own, after the others
     for (Ray& r : rays) {
         RayEnds ends;
@@ -1197,26 +1272,30 @@ void PhysicsWorld::raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays)
 }
 
 template <class Crosses>
-void PhysicsWorld::gather_leaves(const Crosses& crosses) {
-    // Bullet's own ray walk: the moving objects' tree, then the fixed one,
-    // each depth first, second child first.
+void PhysicsWorld::gather_leaves(const Crosses& crosses, bool solids_only) {
+    // As Bullet's ray test: the moving objects' tree, then the fixed one.
     leaves_.clear();
-    for (const btDbvt& set : static_cast<btDbvtBroadphase&>(*broadphase_).m_sets) {
-        if (!set.m_root) continue;
-        walk_.clear();
-        walk_.push_back(set.m_root);
-        while (!walk_.empty()) {
-            const btDbvtNode* n = walk_.back();
-            walk_.pop_back();
-            if (!crosses(n->volume)) continue;
-            if (n->isinternal()) {
-                walk_.push_back(n->childs[0]);
-                walk_.push_back(n->childs[1]);
-            } else {
-                leaves_.push_back(n);
-            }
-        }
-    }
+    const btDbvt* sets = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets;
+    walk_tree(sets[0], crosses, walk_, leaves_);
+    if (solids_only && gather_fixed_solids(crosses)) return;
+    walk_tree(sets[1], crosses, walk_, leaves_);
+}
+
+template <class Crosses>
+bool PhysicsWorld::gather_fixed_solids(const Crosses& crosses) {
+    // The walk meets a leaf exactly when the query crosses the leaf's own box
+    // (it then crosses every box around it): the fixed tree's solid leaves are
+    // found from the grid and the bodies at rest, then put in the walk's order.
+    const size_t first = leaves_.size();
+    auto take = [&](const PhysicsEntry& e) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(e.object->getBroadphaseHandle());
+        if (!proxy || proxy->stage != btDbvtBroadphase::STAGECOUNT) return;  // in the moving tree, walked
+        if (crosses(proxy->leaf->volume)) leaves_.push_back(proxy->leaf);
+    };
+    if (!grid_->visit(crosses.lo, crosses.hi, take)) return false;
+    for (const PhysicsEntry* e : resting_) take(*e);
+    if (leaves_.size() - first > 1) std::sort(leaves_.begin() + first, leaves_.end(), met_before);
+    return true;
 }
 
 bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,

@@ -32,6 +32,7 @@ class RigidBody;
 class WheelCollider;
 struct PhysicsEntry;
 struct RayEnds;
+class StaticGrid;
 
 class PhysicsWorld : public System, public TransformWatcher {
 public:
@@ -112,6 +113,7 @@ private:
     void add_to_bullet(PhysicsEntry& e);
 
     void follow_scene_objects();
+    void note_resting();
     void follow_moved_statics();
     bool follow_static(PhysicsEntry& e);
     void unwatch(PhysicsEntry& e);
@@ -131,9 +133,12 @@ private:
     void gather_targets(Collider& c, std::vector<Behaviour*>& out) const;
     void ease_bodies();
     // The leaves of the broadphase's trees that `crosses` lets through, in the
-    // order Bullet's ray test meets them, into leaves_.
+    // order Bullet's ray test meets them, into leaves_; `solids_only`: those
+    // of static zones may be left out.
     template <class Crosses>
-    void gather_leaves(const Crosses& crosses);
+    void gather_leaves(const Crosses& crosses, bool solids_only);
+    template <class Crosses>
+    bool gather_fixed_solids(const Crosses& crosses);
     bool cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
                     RaycastHit& hit);
     uint64_t transform_version() const;
@@ -143,6 +148,7 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<StaticGrid> grid_;  // static solids, for short rays
     Vec3 gravity_{0, -9.81f, 0};
 
     std::vector<RigidBody*> bodies_;
@@ -153,6 +159,7 @@ private:
     // the order of entries_; static ones are looked at only when they move.
     std::vector<PhysicsEntry*> moving_;
     std::vector<PhysicsEntry*> moved_;  // static entries queued by transform_moved
+    std::vector<PhysicsEntry*> resting_;  // moving solids that may be in Bullet's tree of fixed objects
     int statics_ = 0;                   // static entries, in the broadphase only
     int retidy_in_ = 0;                 // steps until the broadphase's tree is rebuilt, 0: not due
     bool dirty_ = false;

@@ -163,3 +163,84 @@ TEST(Raycast, RaysCastTogetherAnswerAsEachAlone) {
     ASSERT_TRUE(down.found);
     EXPECT_NEAR(down.hit.distance, 2, 1e-5f);
 }
+
+// Solids-only rays find fixed objects through a grid of them, not Bullet's
+// tree; a ray that takes zones too still walks the tree. With no zones about,
+// both must answer alike, bit for bit and in ties, as objects come, move, go
+// and bodies fall asleep (Bullet then files them with the fixed objects).
+TEST(Raycast, RaysForSolidsFindFixedObjectsAsTheTreeWalkDoes) {
+    TestWorld w;
+    ground(w, 400);  // big: in every query
+    std::vector<GameObject*> posts;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& post = w->create_object("Post " + std::to_string(i));
+        post.transform().set_position({-30.0f + 1.5f * i, 1, 3.0f + 7.0f * static_cast<float>(i % 4)});
+        post.transform().set_rotation(glm::angleAxis(0.2f * i, Vec3(0, 1, 0)));
+        post.add_component<BoxCollider>().set_size({0.5f, 2, 0.5f + 0.3f * static_cast<float>(i % 5)});
+        posts.push_back(&post);
+    }
+    GameObject& slab_a = w->create_object("Slab A");  // two top faces in one plane
+    slab_a.transform().set_position({0, 0.5f, -8});
+    slab_a.add_component<BoxCollider>().set_size({6, 1, 6});
+    GameObject& slab_b = w->create_object("Slab B");
+    slab_b.transform().set_position({2, 0.75f, -8});
+    slab_b.add_component<BoxCollider>().set_size({6, 0.5f, 6});
+    GameObject& rock = w->create_object("Rock");
+    rock.transform().set_position({-4, 0.5f, -3});
+    rock.add_component<SphereCollider>();
+    GameObject& crate_at_rest = crate(w, "Crate", {5, 0.5f, -3});
+    GameObject& car = w->create_object("Car");
+    car.transform().set_position({0, 1.2f, 8});
+    auto& body = car.add_component<RigidBody>();
+    body.set_kinematic(true);
+    car.add_component<BoxCollider>().set_size({2, 1.5f, 4});
+    auto& physics = w->system<PhysicsWorld>();
+
+    auto check_all = [&](const char* when) {
+        SCOPED_TRACE(when);
+        physics.refresh();
+        const PhysicsEntry* own = body.entry();
+        ASSERT_NE(own, nullptr);
+        int ray = 0;
+        for (float x = -32; x <= 32; x += 3.1f)
+            for (float z = -12; z <= 28; z += 3.7f)
+                for (const Vec3& way : {Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(1, -0.1f, 0.5f), Vec3(-0.4f, 0, -1)}) {
+                    PhysicsWorld::Ray together[2];
+                    together[0].origin = {x, 1.0f + 0.1f * static_cast<float>(ray % 7), z};
+                    together[0].direction = way;
+                    together[0].max_distance = 8;
+                    together[1] = together[0];
+                    together[1].origin.z += 0.4f;
+                    physics.raycast_past(own, together);
+                    for (const PhysicsWorld::Ray& r : together) {
+                        RaycastHit walked;
+                        const bool found = physics.raycast_past(own, r.origin, r.direction, r.max_distance, walked, true);
+                        expect_same_answer(r, found, walked, ray);
+                        RaycastHit alone;
+                        const bool found_alone = physics.raycast_past(own, r.origin, r.direction, r.max_distance, alone);
+                        expect_same_answer(r, found_alone, alone, ray);
+                        ++ray;
+                    }
+                }
+    };
+    check_all("all new");
+    steps(w, 5);
+    check_all("settled");
+    crate_at_rest.get_component<RigidBody>()->sleep();
+    steps(w, 5);
+    check_all("the crate asleep");
+    posts[7]->transform().set_position({0, 1, -3});  // into the middle of things
+    posts[8]->transform().set_position({100, 1, 100});
+    steps(w, 1);
+    check_all("two posts moved");
+    steps(w, 5);
+    check_all("the posts settled again");
+    w->destroy(*posts[9]);
+    w->destroy(rock);
+    steps(w, 3);
+    check_all("a post and the rock gone");
+
+    RaycastHit hit;  // and the moved post is found where it went
+    ASSERT_TRUE(physics.raycast({0, 1, -6}, {0, 0, 1}, 5, hit));
+    EXPECT_EQ(hit.game_object(), posts[7]);
+}
