@@ -165,11 +165,7 @@ struct RayShot {
     btVector3 from, to, inverse;
     unsigned signs[3];
     btScalar lambda_max;
-    btVector3 lo, hi;  // around the ray, padded
-    RayShot(const btVector3& f, const btVector3& t) : from(f), to(t), lo(f), hi(f) {
-        lo.setMin(t);
-        hi.setMax(t);
-        pad(lo, hi);
+    RayShot(const btVector3& f, const btVector3& t) : from(f), to(t) {
         btVector3 dir = t - f;
         dir.normalize();
         for (int i = 0; i < 3; ++i) {
@@ -191,7 +187,14 @@ struct RayShot {
 };
 
 struct BoxQuery {
-    btVector3 lo, hi;
+    btVector3 lo{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    btVector3 hi{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    void take(const btVector3& from, const btVector3& to) {
+        lo.setMin(from);
+        lo.setMin(to);
+        hi.setMax(from);
+        hi.setMax(to);
+    }
     bool operator()(const btDbvtVolume& v) const {
         const btVector3& a = v.Mins();
         const btVector3& b = v.Maxs();
@@ -273,15 +276,17 @@ void erase_one(std::vector<T*>& list, T* item) {
 
 // A ray's far end and, after the cast, its answer.
 struct RayEnds {
-    Vec3 origin{0}, direction{0}, to{0};
+    Vec3 origin{0}, direction{0};
     float length = 0, reach = 0;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};  // as Bullet is given them
     bool set(Vec3 o, Vec3 d, float max_distance) {
         length = glm::length(d);
         if (!(length > 1e-9f) || !finite(o) || !std::isfinite(length) || !(max_distance > 0)) return false;
         origin = o;
         direction = d;
         reach = std::min(max_distance, 1e6f);
-        to = o + d / length * reach;
+        from = to_bt(o);
+        to = to_bt(o + d / length * reach);
         return true;
     }
     RayCallback callback(const PhysicsEntry* ignore, bool include_triggers) const {
@@ -289,8 +294,8 @@ struct RayEnds {
         cb.m_collisionFilterGroup = physics_group::all;
         cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
         cb.ignore = ignore ? ignore->object.get() : nullptr;
-        cb.from = to_bt(origin);
-        cb.to = to_bt(to);
+        cb.from = from;
+        cb.to = to;
         cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         return cb;
     }
@@ -1222,67 +1227,65 @@ bool PhysicsWorld::raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 di
 bool PhysicsWorld::cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
                               RaycastHit& hit) {
     RayCallback cb = ends.callback(ignore, include_triggers);
-    const RayShot shot(cb.from, cb.to);
-    gather_leaves(shot, !include_triggers && shot.nested_boxes_agree());
+    const RayShot shot(ends.from, ends.to);
+    BoxQuery around;
+    around.take(ends.from, ends.to);
+    pad(around.lo, around.hi);
+    const bool solids_only = !include_triggers && shot.nested_boxes_agree();
+    gather_leaves(shot, solids_only ? &around : nullptr);
     shoot(shot, cb, leaves_, false);
     return ends.answer(cb, hit);
 }
 
 void PhysicsWorld::raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays) {
     ignore = refresh_keeping(ignore);
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (size_t i = 0; i < rays.size(); i += kTogether)
+        cast_together(ignore, rays.subspan(i, std::min(kTogether, rays.size() - i)));
+}
+
+void PhysicsWorld::cast_together(const PhysicsEntry* ignore, std::span<Ray> rays) {
+    RayEnds ends[kTogether];
+    bool cast[kTogether];
+    BoxQuery box;
     bool any = false;
-    for (Ray& r : rays) {
+    for (size_t k = 0; k < rays.size(); ++k) {
+        Ray& r = rays[k];
         r.found = false;
-        RayEnds ends;
-        if (!ends.set(r.origin, r.direction, r.max_distance)) continue;
-        any = true;
-        const btVector3 from = to_bt(ends.origin), to = to_bt(ends.to);
-        lo.setMin(from);
-        lo.setMin(to);
-        hi.setMax(from);
-        hi.setMax(to);
+        cast[k] = ends[k].set(r.origin, r.direction, r.max_distance);
+        if (cast[k]) box.take(ends[k].from, ends[k].to);
+        any = any || cast[k];
     }
     if (!any) return;
     // One search finds every leaf any of the rays crosses (the box is padded
     // past rounding); each ray then meets those it crosses itself, in order.
-    pad(lo, hi);
-    gather_leaves(BoxQuery{lo, hi}, true);
-    int alone = 0;  // rays that need a walk of their own, after the others
-    for (Ray& r : rays) {
-        RayEnds ends;
-        if (!ends.set(r.origin, r.direction, r.max_distance)) continue;
-        RayCallback cb = ends.callback(ignore, false);
-        const RayShot shot(cb.from, cb.to);
-        if (!shot.nested_boxes_agree()) {
-            ++alone;
-            continue;
-        }
+    pad(box.lo, box.hi);
+    gather_leaves(box, &box);
+    bool alone[kTogether] = {};  // rays that need a walk of their own, after the others
+    for (size_t k = 0; k < rays.size(); ++k) {
+        if (!cast[k]) continue;
+        RayCallback cb = ends[k].callback(ignore, false);
+        const RayShot shot(ends[k].from, ends[k].to);
+        alone[k] = !shot.nested_boxes_agree();
+        if (alone[k]) continue;
         shoot(shot, cb, leaves_, true);
-        r.found = ends.answer(cb, r.hit);
+        rays[k].found = ends[k].answer(cb, rays[k].hit);
     }
-    for (Ray& r : rays) {
-        if (alone == 0) break;
-        RayEnds ends;
-        if (!ends.set(r.origin, r.direction, r.max_distance)) continue;
-        if (RayShot(to_bt(ends.origin), to_bt(ends.to)).nested_boxes_agree()) continue;
-        --alone;
-        r.found = cast_alone(ends, ignore, false, r.hit);
-    }
+    for (size_t k = 0; k < rays.size(); ++k)
+        if (alone[k]) rays[k].found = cast_alone(ends[k], ignore, false, rays[k].hit);
 }
 
-template <class Crosses>
-void PhysicsWorld::gather_leaves(const Crosses& crosses, bool solids_only) {
+template <class Crosses, class Box>
+void PhysicsWorld::gather_leaves(const Crosses& crosses, const Box* solids_within) {
     // As Bullet's ray test: the moving objects' tree, then the fixed one.
     leaves_.clear();
     const btDbvt* sets = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets;
     walk_tree(sets[0], crosses, walk_, leaves_);
-    if (solids_only && gather_fixed_solids(crosses)) return;
+    if (solids_within && gather_fixed_solids(crosses, *solids_within)) return;
     walk_tree(sets[1], crosses, walk_, leaves_);
 }
 
-template <class Crosses>
-bool PhysicsWorld::gather_fixed_solids(const Crosses& crosses) {
+template <class Crosses, class Box>
+bool PhysicsWorld::gather_fixed_solids(const Crosses& crosses, const Box& within) {
     // The walk meets a leaf exactly when the query crosses the leaf's own box
     // (it then crosses every box around it): the fixed tree's solid leaves are
     // found from the grid and the bodies at rest, then put in the walk's order.
@@ -1292,7 +1295,7 @@ bool PhysicsWorld::gather_fixed_solids(const Crosses& crosses) {
         if (!proxy || proxy->stage != btDbvtBroadphase::STAGECOUNT) return;  // in the moving tree, walked
         if (crosses(proxy->leaf->volume)) leaves_.push_back(proxy->leaf);
     };
-    if (!grid_->visit(crosses.lo, crosses.hi, take)) return false;
+    if (!grid_->visit(within.lo, within.hi, take)) return false;
     for (const PhysicsEntry* e : resting_) take(*e);
     if (leaves_.size() - first > 1) std::sort(leaves_.begin() + first, leaves_.end(), met_before);
     return true;

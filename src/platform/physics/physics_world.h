@@ -133,12 +133,14 @@ private:
     void gather_targets(Collider& c, std::vector<Behaviour*>& out) const;
     void ease_bodies();
     // The leaves of the broadphase's trees that `crosses` lets through, in the
-    // order Bullet's ray test meets them, into leaves_; `solids_only`: those
-    // of static zones may be left out.
-    template <class Crosses>
-    void gather_leaves(const Crosses& crosses, bool solids_only);
-    template <class Crosses>
-    bool gather_fixed_solids(const Crosses& crosses);
+    // order Bullet's ray test meets them, into leaves_. With a box around the
+    // query (`solids_within`), those of static zones may be left out.
+    template <class Crosses, class Box>
+    void gather_leaves(const Crosses& crosses, const Box* solids_within);
+    template <class Crosses, class Box>
+    bool gather_fixed_solids(const Crosses& crosses, const Box& within);
+    static constexpr size_t kTogether = 8;  // rays set up at once
+    void cast_together(const PhysicsEntry* ignore, std::span<Ray> rays);  // kTogether at most
     bool cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
                     RaycastHit& hit);
     uint64_t transform_version() const;
