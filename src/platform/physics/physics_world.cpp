@@ -148,10 +148,8 @@ PhysicsEntry* entry_of(const btCollisionObject* o) {
     return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
 }
 
-// A ray set up as Bullet's own ray test sets it up, so that the broadphase's
-// trees are walked, and each object met, exactly as there.
-// A box around lo..hi with room for rounding: a box a ray within lo..hi is
-// let through by Bullet's ray test meets it.
+// Widens lo..hi past rounding: every box that Bullet's ray test lets a ray
+// lying within lo..hi through overlaps the result.
 void pad(btVector3& lo, btVector3& hi) {
     const btVector3 a = lo.absolute(), b = hi.absolute();
     const btScalar far = std::max({a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
@@ -161,6 +159,8 @@ void pad(btVector3& lo, btVector3& hi) {
     hi += room;
 }
 
+// A ray set up as Bullet's own ray test sets it up, so that the broadphase's
+// trees are walked, and each object met, exactly as there.
 struct RayShot {
     btVector3 from, to, inverse;
     unsigned signs[3];
