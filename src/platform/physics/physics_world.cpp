@@ -70,7 +70,7 @@ constexpr float kTouching = 0.01f;
 // Bullet's ray tests against convex shapes lose centimetres (or miss) on
 // boxes hundreds of metres long, and big boxes make grounds. Boxes are met
 // exactly here, before Bullet would test them; everything else goes to Bullet.
-struct RayCallback : btCollisionWorld::RayResultCallback {
+struct RayCallback final : btCollisionWorld::RayResultCallback {
     const btCollisionObject* ignore = nullptr;
     btVector3 from{0, 0, 0}, to{0, 0, 0};
     mutable int part = -1;

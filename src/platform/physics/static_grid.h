@@ -5,7 +5,6 @@
 // a level). Big objects (grounds, terrains) stand in a list of their own that
 // every query looks at.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <LinearMath/btVector3.h>
@@ -37,7 +36,19 @@ private:
     static bool span_of(const btVector3& lo, const btVector3& hi, Span& s);
     static uint64_t key(int x, int z) { return uint64_t(uint32_t(x)) << 32 | uint32_t(z); }
 
-    std::unordered_map<uint64_t, std::vector<PhysicsEntry*>> cells_;
+    // Columns by key in a table of their indices (open addressing, a power
+    // of two long: no division per look-up). A column once made stays.
+    struct Column {
+        uint64_t key;
+        std::vector<PhysicsEntry*> entries;
+    };
+    const Column* find(uint64_t key) const;
+    Column& column(uint64_t key);
+    size_t slot_of(uint64_t key) const;
+    void grow();
+
+    std::vector<Column> columns_;
+    std::vector<int32_t> slots_;  // index into columns_, or -1
     std::vector<PhysicsEntry*> big_;
     uint64_t query_ = 0;  // the current query's stamp, so each object is visited once
 };
@@ -48,11 +59,12 @@ bool StaticGrid::visit(const btVector3& lo, const btVector3& hi, Visit&& visit) 
     if (!span_of(lo, hi, s) || s.cells() > kQueryCells) return false;
     ++query_;
     for (PhysicsEntry* e : big_) visit(*e);
+    if (columns_.empty()) return true;
     for (int x = s.x0; x <= s.x1; ++x)
         for (int z = s.z0; z <= s.z1; ++z) {
-            auto it = cells_.find(key(x, z));
-            if (it == cells_.end()) continue;
-            for (PhysicsEntry* e : it->second) {
+            const Column* c = find(key(x, z));
+            if (!c) continue;
+            for (PhysicsEntry* e : c->entries) {
                 if (e->grid_query == query_) continue;
                 e->grid_query = query_;
                 visit(*e);
