@@ -62,8 +62,8 @@ public:
         bool found = false;
     };
     // Several rays past one collision object, solids only, each answered as
-    // the single raycast_past would answer it; the broadphase is walked once
-    // for all of them (a car's three rays ahead, a car's wheels).
+    // the single raycast_past would answer it; the broadphase is searched
+    // once for all of them (a car's three rays ahead, a car's wheels).
     void raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays);
     // As raycast with a ball of `radius` metres; `ignore` is passed through (a camera's own vehicle).
     bool sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,

@@ -160,24 +160,14 @@ void WheelCollider::land(PhysicsWorld& physics, bool found, RaycastHit& hit) {
     }
 }
 
-void WheelCollider::sense(PhysicsWorld& physics) {
-    Vec3 from, way;
-    float reach;
-    if (!aim(from, way, reach)) return;
-    RaycastHit hit;
-    const bool found = physics.raycast_past(owner_->entry(), from, way, reach, hit);
-    land(physics, found, hit);
-}
-
 bool WheelCollider::find_ground(PhysicsWorld& physics, bool found, RaycastHit& hit) const {
     // Steep faces are looked past, to the ground behind them; a few at most.
-    // The first ray (straight down from the top) has been cast: `found`, `hit`.
+    // The first ray, straight down from the top, has been cast: `found`, `hit`.
     const float reach = suspension_distance + radius;
     float gone = 0;
     for (int tries = 0; tries < 3 && gone < reach; ++tries) {
-        if (tries > 0 && !physics.raycast_past(owner_->entry(), top_ - up_ * gone, -up_, reach - gone, hit))
-            return false;
-        if (tries == 0 && !found) return false;
+        if (tries > 0) found = physics.raycast_past(owner_->entry(), top_ - up_ * gone, -up_, reach - gone, hit);
+        if (!found) return false;
         hit.distance += gone;
         if (glm::dot(hit.normal, up_) >= kSteepest) return true;
         gone = hit.distance + 0.01f;

@@ -54,15 +54,15 @@ public:
     bool working() const { return working_; }
 
     // ---- for the physics world ----
-    // Finds the ground under the wheel: aim (false: the wheel does not work
-    // this step), cast the ray it gives, then land with the answer.
-    void sense(PhysicsWorld& physics);
-    bool aim(Vec3& from, Vec3& way, float& reach);
-    void land(PhysicsWorld& physics, bool found, RaycastHit& hit);
     void drive(float dt, Vec3 gravity);
 
 private:
     friend class PhysicsWorld;
+    // The world finds the ground under the wheel in three parts: aim (false:
+    // the wheel does not work this step), cast the ray it gives (with the
+    // other wheels of the body), then land with the answer.
+    bool aim(Vec3& from, Vec3& way, float& reach);
+    void land(PhysicsWorld& physics, bool found, RaycastHit& hit);
     bool check_data();
     bool inputs_changed() const;
     bool find_ground(PhysicsWorld& physics, bool found, RaycastHit& hit) const;
