@@ -29,10 +29,18 @@ void Movement::update() {
     control = true;
     const engine::PhysicsEntry* self = body_ ? body_->entry() : own_ ? own_->entry() : nullptr;
     auto& physics = world().system<engine::PhysicsWorld>();
+    // Three rays ahead, side by side along world z, cast together.
     const float offsets[3] = {kRaySpread, 0, -kRaySpread};
-    for (float dz : offsets) {
-        engine::RaycastHit hit;
-        if (!physics.raycast_past(self, here + engine::Vec3(0, 0, dz), d, kRayLength, hit)) continue;
+    engine::PhysicsWorld::Ray rays[3];
+    for (int i = 0; i < 3; ++i) {
+        rays[i].origin = here + engine::Vec3(0, 0, offsets[i]);
+        rays[i].direction = d;
+        rays[i].max_distance = kRayLength;
+    }
+    physics.raycast_past(self, rays);
+    for (const engine::PhysicsWorld::Ray& ray : rays) {
+        if (!ray.found) continue;
+        const engine::RaycastHit& hit = ray.hit;
         raycast = hit;
         control = false;
         const engine::GameObject& other = hit.collider->game_object();

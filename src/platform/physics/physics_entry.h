@@ -1,6 +1,7 @@
 #pragma once
 // One collision object of the physics world and what it stands for. Private
 // to the physics layer (the world, bodies, colliders and wheels share it).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct PhysicsEntry {
     int group = 0;
     int mask = 0;
     bool queued = false;  // a static entry whose object moved since the last step
+    // A static solid's place in the world's grid of them (see StaticGrid).
+    bool gridded = false;
+    bool grid_big = false;
+    int grid_span[4] = {0, 0, 0, 0};  // first and last column along x and z
+    uint64_t grid_query = 0;          // the last query that met it
 
     // Pose bookkeeping.
     Vec3 followed_position{0};  // world pose last taken from the scene object

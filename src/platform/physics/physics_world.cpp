@@ -16,6 +16,7 @@
 #include "platform/physics/collision.h"
 #include "platform/physics/physics_entry.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/static_grid.h"
 #include "platform/physics/wheel_collider.h"
 
 namespace engine {
@@ -69,7 +70,7 @@ constexpr float kTouching = 0.01f;
 // Bullet's ray tests against convex shapes lose centimetres (or miss) on
 // boxes hundreds of metres long, and big boxes make grounds. Boxes are met
 // exactly here, before Bullet would test them; everything else goes to Bullet.
-struct RayCallback : btCollisionWorld::RayResultCallback {
+struct RayCallback final : btCollisionWorld::RayResultCallback {
     const btCollisionObject* ignore = nullptr;
     btVector3 from{0, 0, 0}, to{0, 0, 0};
     mutable int part = -1;
@@ -147,6 +148,115 @@ PhysicsEntry* entry_of(const btCollisionObject* o) {
     return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
 }
 
+// Widens lo..hi past rounding: every box that Bullet's ray test lets a ray
+// lying within lo..hi through overlaps the result.
+void pad(btVector3& lo, btVector3& hi) {
+    const btVector3 a = lo.absolute(), b = hi.absolute();
+    const btScalar far = std::max({a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
+    const btScalar margin = 0.01f + 1e-5f * far;  // metres
+    const btVector3 room(margin, margin, margin);
+    lo -= room;
+    hi += room;
+}
+
+// A ray set up as Bullet's own ray test sets it up, so that the broadphase's
+// trees are walked, and each object met, exactly as there.
+struct RayShot {
+    btVector3 from, to, inverse;
+    unsigned signs[3];
+    btScalar lambda_max;
+    RayShot(const btVector3& f, const btVector3& t) : from(f), to(t) {
+        btVector3 dir = t - f;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < btScalar(0);
+        }
+        lambda_max = dir.dot(t - f);
+    }
+    // Crossing a box implies crossing every box around it, unless a direction
+    // component so small that its inverse overflowed turns the test into NaNs.
+    bool nested_boxes_agree() const {
+        return std::isfinite(inverse.x()) && std::isfinite(inverse.y()) && std::isfinite(inverse.z());
+    }
+    bool operator()(const btDbvtVolume& v) const {
+        const btVector3 bounds[2] = {v.Mins(), v.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambda_max);
+    }
+};
+
+struct BoxQuery {
+    btVector3 lo{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+    btVector3 hi{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
+    void take(const btVector3& from, const btVector3& to) {
+        lo.setMin(from);
+        lo.setMin(to);
+        hi.setMax(from);
+        hi.setMax(to);
+    }
+    bool operator()(const btDbvtVolume& v) const {
+        const btVector3& a = v.Mins();
+        const btVector3& b = v.Maxs();
+        return a.x() <= hi.x() && b.x() >= lo.x() && a.y() <= hi.y() && b.y() >= lo.y() && a.z() <= hi.z() &&
+               b.z() >= lo.z();
+    }
+};
+
+// Bullet's own ray walk of one tree: depth first, second child first; the
+// leaves `crosses` lets through go to `out` in that order.
+template <class Crosses>
+void walk_tree(const btDbvt& tree, const Crosses& crosses, std::vector<const btDbvtNode*>& stack,
+               std::vector<const btDbvtNode*>& out) {
+    if (!tree.m_root) return;
+    if (stack.size() < 64) stack.resize(64);
+    size_t depth = 0;
+    stack[depth++] = tree.m_root;
+    do {
+        const btDbvtNode* n = stack[--depth];
+        if (!crosses(n->volume)) continue;
+        if (n->isleaf()) {
+            out.push_back(n);
+            continue;
+        }
+        if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+        stack[depth++] = n->childs[0];
+        stack[depth++] = n->childs[1];
+    } while (depth);
+}
+
+// True when that walk meets leaf a before leaf b (two of one tree): where
+// their ways down part, the second child's side comes first.
+bool met_before(const btDbvtNode* a, const btDbvtNode* b) {
+    auto depth = [](const btDbvtNode* n) {
+        int d = 0;
+        for (; n->parent; n = n->parent) ++d;
+        return d;
+    };
+    int da = depth(a), db = depth(b);
+    for (; da > db; --da) a = a->parent;
+    for (; db > da; --db) b = b->parent;
+    while (a->parent != b->parent) {
+        a = a->parent;
+        b = b->parent;
+    }
+    return a->parent->childs[1] == a;
+}
+
+// Tests the ray against each leaf in turn, as Bullet's ray test does; with
+// `check`, only the leaves it crosses itself (the list was gathered for more).
+void shoot(const RayShot& shot, RayCallback& cb, const std::vector<const btDbvtNode*>& leaves, bool check) {
+    const btTransform from(btMatrix3x3::getIdentity(), shot.from), to(btMatrix3x3::getIdentity(), shot.to);
+    for (const btDbvtNode* leaf : leaves) {
+        if (cb.m_closestHitFraction == btScalar(0)) return;  // hit at the very start: nothing is nearer
+        if (check && !shot(leaf->volume)) continue;
+        auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        if (cb.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(from, to, object, object->getCollisionShape(), object->getWorldTransform(),
+                                            cb);
+    }
+}
+
 bool has_contact_response(const PhysicsEntry& e) { return e.kind != PhysicsEntry::Kind::zone; }
 
 Vec3 velocity_at(const PhysicsEntry& e, Vec3 point) {
@@ -164,6 +274,45 @@ void erase_one(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+// A ray's far end and, after the cast, its answer.
+struct RayEnds {
+    Vec3 origin{0}, direction{0};
+    float length = 0, reach = 0;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};  // as Bullet is given them
+    bool set(Vec3 o, Vec3 d, float max_distance) {
+        length = glm::length(d);
+        if (!(length > 1e-9f) || !finite(o) || !std::isfinite(length) || !(max_distance > 0)) return false;
+        origin = o;
+        direction = d;
+        reach = std::min(max_distance, 1e6f);
+        from = to_bt(o);
+        to = to_bt(o + d / length * reach);
+        return true;
+    }
+    RayCallback callback(const PhysicsEntry* ignore, bool include_triggers) const {
+        RayCallback cb;
+        cb.m_collisionFilterGroup = physics_group::all;
+        cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
+        cb.ignore = ignore ? ignore->object.get() : nullptr;
+        cb.from = from;
+        cb.to = to;
+        cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        return cb;
+    }
+    bool answer(const RayCallback& cb, RaycastHit& hit) const {
+        if (!cb.hasHit()) return false;
+        const PhysicsEntry* e = entry_of(cb.m_collisionObject);
+        Collider* c = e ? e->part(cb.part) : nullptr;
+        if (!c) return false;
+        hit.collider = c;
+        hit.distance = cb.m_closestHitFraction * reach;
+        hit.point = origin + direction / length * hit.distance;
+        const Vec3 n = to_vec(cb.normal);
+        hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
+        return true;
+    }
+};
+
 PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     // Bullet's default pools hold 4,096 contacts and pair algorithms, made up
     // front (most of a level's memory and a millisecond of page faults). Static
@@ -176,6 +325,7 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    grid_ = std::make_unique<StaticGrid>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
@@ -191,6 +341,10 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     dynamics_->setForceUpdateAllAabbs(false);
     overlaps_.reserve(64);
     contacts_.reserve(64);
+    walk_.resize(128);
+    leaves_.reserve(256);
+    wheel_rays_.reserve(16);
+    wheel_aimed_.reserve(16);
     events_.reserve(64);
     targets_.reserve(16);
 }
@@ -386,6 +540,7 @@ void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
         o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
         o.setBroadphaseHandle(broadphase_->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, e.group,
                                                        e.mask, dispatcher_.get()));
+        if (e.kind == PhysicsEntry::Kind::fixed) grid_->add(e, lo, hi);
         ++statics_;
         retidy_in_ = 3;
         return;
@@ -400,6 +555,7 @@ void PhysicsWorld::drop_entry(PhysicsEntry* e) {
     end_contacts_of(e);
     if (e->stays_put()) {
         unwatch(*e);
+        grid_->remove(*e);
         if (btBroadphaseProxy* proxy = e->object->getBroadphaseHandle()) {
             broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
             broadphase_->destroyProxy(proxy, dispatcher_.get());
@@ -408,6 +564,7 @@ void PhysicsWorld::drop_entry(PhysicsEntry* e) {
         }
     } else {
         if (auto m = std::find(moving_.begin(), moving_.end(), e); m != moving_.end()) moving_.erase(m);
+        std::erase(resting_, e);
         if (btRigidBody* rb = e->rigid()) dynamics_->removeRigidBody(rb);
         else dynamics_->removeCollisionObject(e->object.get());
     }
@@ -670,6 +827,7 @@ void PhysicsWorld::fixed_step(float dt) {
     prepare_bodies(dt);
     step_wheels(dt);
     dynamics_->stepSimulation(dt, 0, dt);
+    note_resting();
     // New static objects reach the broadphase's tree of fixed objects a couple
     // of steps after they came; that tree is then rebuilt whole once, so rays
     // and pair searches stay short however many statics a level holds.
@@ -683,6 +841,18 @@ void PhysicsWorld::fixed_step(float dt) {
     dispatch(events_, targets_);
     events_.clear();
     step_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+// Moving objects join Bullet's tree of fixed ones only in its step, after
+// two steps at rest; they leave it when they move again. Until the next
+// step, those that may be in it are these.
+void PhysicsWorld::note_resting() {
+    resting_.clear();
+    for (PhysicsEntry* e : moving_) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(e->object->getBroadphaseHandle());
+        if (proxy && proxy->stage == btDbvtBroadphase::STAGECOUNT && (e->group & physics_group::solids))
+            resting_.push_back(e);
+    }
 }
 
 void PhysicsWorld::follow_scene_objects() {
@@ -754,6 +924,11 @@ bool PhysicsWorld::follow_static(PhysicsEntry& e) {
     const Quat turn = s.ignores_rotation ? kIdentity : q;
     e.object->setWorldTransform(to_bt(p + turn * s.offset, turn));
     dynamics_->updateSingleAabb(e.object.get());
+    if (e.gridded) {
+        const btBroadphaseProxy& proxy = *e.object->getBroadphaseHandle();
+        grid_->remove(e);
+        grid_->add(e, proxy.m_aabbMin, proxy.m_aabbMax);
+    }
     return false;
 }
 
@@ -776,9 +951,35 @@ void PhysicsWorld::prepare_bodies(float dt) {
 }
 
 void PhysicsWorld::step_wheels(float dt) {
-    // Every wheel senses the ground first, so each knows how many share its body.
-    for (WheelCollider* w : wheels_) w->sense(*this);
+    // Every wheel senses the ground first, so each knows how many share its
+    // body; the wheels of one body next to each other cast their rays together.
+    for (size_t i = 0; i < wheels_.size();) {
+        const RigidBody* owner = wheels_[i]->owner_;
+        size_t end = i + 1;
+        while (end < wheels_.size() && owner && wheels_[end]->owner_ == owner) ++end;
+        sense_together(std::span(wheels_).subspan(i, end - i));
+        i = end;
+    }
     for (WheelCollider* w : wheels_) w->drive(dt, gravity_);
+}
+
+void PhysicsWorld::sense_together(std::span<WheelCollider* const> wheels) {
+    wheel_rays_.clear();
+    wheel_aimed_.clear();
+    bool any = false;
+    for (WheelCollider* w : wheels) {
+        Ray ray;
+        const bool aimed = w->aim(ray.origin, ray.direction, ray.max_distance);
+        if (!aimed) ray.max_distance = 0;  // cast as nothing
+        wheel_rays_.push_back(ray);
+        wheel_aimed_.push_back(aimed);
+        any = any || aimed;
+    }
+    if (!any) return;
+    // An aimed wheel works, so its body has an entry.
+    raycast_past(wheels.front()->owner_->entry(), wheel_rays_);
+    for (size_t k = 0; k < wheels.size(); ++k)
+        if (wheel_aimed_[k]) wheels[k]->land(*this, wheel_rays_[k].found, wheel_rays_[k].hit);
 }
 
 void PhysicsWorld::write_back() {
@@ -1017,28 +1218,86 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, Rayc
 
 bool PhysicsWorld::raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
                                 RaycastHit& hit, bool include_triggers) {
-    refresh();
-    const float length = glm::length(direction);
-    if (!(length > 1e-9f) || !finite(origin) || !std::isfinite(length) || !(max_distance > 0)) return false;
-    const float reach = std::min(max_distance, 1e6f);
-    const Vec3 to = origin + direction / length * reach;
-    RayCallback cb;
-    cb.m_collisionFilterGroup = physics_group::all;
-    cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
-    cb.ignore = ignore ? ignore->object.get() : nullptr;
-    cb.from = to_bt(origin);
-    cb.to = to_bt(to);
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    dynamics_->rayTest(to_bt(origin), to_bt(to), cb);
-    if (!cb.hasHit()) return false;
-    const PhysicsEntry* e = entry_of(cb.m_collisionObject);
-    Collider* c = e ? e->part(cb.part) : nullptr;
-    if (!c) return false;
-    hit.collider = c;
-    hit.distance = cb.m_closestHitFraction * reach;
-    hit.point = origin + direction / length * hit.distance;
-    const Vec3 n = to_vec(cb.normal);
-    hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
+    ignore = refresh_keeping(ignore);
+    RayEnds ends;
+    if (!ends.set(origin, direction, max_distance)) return false;
+    return cast_alone(ends, ignore, include_triggers, hit);
+}
+
+bool PhysicsWorld::cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
+                              RaycastHit& hit) {
+    RayCallback cb = ends.callback(ignore, include_triggers);
+    const RayShot shot(ends.from, ends.to);
+    BoxQuery around;
+    around.take(ends.from, ends.to);
+    pad(around.lo, around.hi);
+    const bool solids_only = !include_triggers && shot.nested_boxes_agree();
+    gather_leaves(shot, solids_only ? &around : nullptr);
+    shoot(shot, cb, leaves_, false);
+    return ends.answer(cb, hit);
+}
+
+void PhysicsWorld::raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays) {
+    ignore = refresh_keeping(ignore);
+    for (size_t i = 0; i < rays.size(); i += kTogether)
+        cast_together(ignore, rays.subspan(i, std::min(kTogether, rays.size() - i)));
+}
+
+void PhysicsWorld::cast_together(const PhysicsEntry* ignore, std::span<Ray> rays) {
+    RayEnds ends[kTogether];
+    bool cast[kTogether];
+    BoxQuery box;
+    bool any = false;
+    for (size_t k = 0; k < rays.size(); ++k) {
+        Ray& r = rays[k];
+        r.found = false;
+        cast[k] = ends[k].set(r.origin, r.direction, r.max_distance);
+        if (cast[k]) box.take(ends[k].from, ends[k].to);
+        any = any || cast[k];
+    }
+    if (!any) return;
+    // One search finds every leaf any of the rays crosses (the box is padded
+    // past rounding); each ray then meets those it crosses itself, in order.
+    pad(box.lo, box.hi);
+    gather_leaves(box, &box);
+    bool alone[kTogether] = {};  // rays that need a walk of their own, after the others
+    for (size_t k = 0; k < rays.size(); ++k) {
+        if (!cast[k]) continue;
+        RayCallback cb = ends[k].callback(ignore, false);
+        const RayShot shot(ends[k].from, ends[k].to);
+        alone[k] = !shot.nested_boxes_agree();
+        if (alone[k]) continue;
+        shoot(shot, cb, leaves_, true);
+        rays[k].found = ends[k].answer(cb, rays[k].hit);
+    }
+    for (size_t k = 0; k < rays.size(); ++k)
+        if (alone[k]) rays[k].found = cast_alone(ends[k], ignore, false, rays[k].hit);
+}
+
+template <class Crosses, class Box>
+void PhysicsWorld::gather_leaves(const Crosses& crosses, const Box* solids_within) {
+    // As Bullet's ray test: the moving objects' tree, then the fixed one.
+    leaves_.clear();
+    const btDbvt* sets = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets;
+    walk_tree(sets[0], crosses, walk_, leaves_);
+    if (solids_within && gather_fixed_solids(crosses, *solids_within)) return;
+    walk_tree(sets[1], crosses, walk_, leaves_);
+}
+
+template <class Crosses, class Box>
+bool PhysicsWorld::gather_fixed_solids(const Crosses& crosses, const Box& within) {
+    // The walk meets a leaf exactly when the query crosses the leaf's own box
+    // (it then crosses every box around it): the fixed tree's solid leaves are
+    // found from the grid and the bodies at rest, then put in the walk's order.
+    const size_t first = leaves_.size();
+    auto take = [&](const PhysicsEntry& e) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(e.object->getBroadphaseHandle());
+        if (!proxy || proxy->stage != btDbvtBroadphase::STAGECOUNT) return;  // in the moving tree, walked
+        if (crosses(proxy->leaf->volume)) leaves_.push_back(proxy->leaf);
+    };
+    if (!grid_->visit(within.lo, within.hi, take)) return false;
+    for (const PhysicsEntry* e : resting_) take(*e);
+    if (leaves_.size() - first > 1) std::sort(leaves_.begin() + first, leaves_.end(), met_before);
     return true;
 }
 

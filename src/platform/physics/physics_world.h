@@ -7,6 +7,7 @@
 // changed is rebuilt lazily before the next step or query.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -21,6 +22,7 @@ class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btPersistentManifold;
 class btSequentialImpulseConstraintSolver;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -29,6 +31,8 @@ class Collider;
 class RigidBody;
 class WheelCollider;
 struct PhysicsEntry;
+struct RayEnds;
+class StaticGrid;
 
 class PhysicsWorld : public System, public TransformWatcher {
 public:
@@ -49,6 +53,18 @@ public:
     // As raycast, passing through one collision object (a wheel's own body).
     bool raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
                       RaycastHit& hit, bool include_triggers = false);
+    // One ray of a batch: its question and, after the cast, its answer.
+    struct Ray {
+        Vec3 origin{0};
+        Vec3 direction{0, 0, 1};
+        float max_distance = 0;  // metres
+        RaycastHit hit;
+        bool found = false;
+    };
+    // Several rays past one collision object, solids only, each answered as
+    // the single raycast_past would answer it; the broadphase is searched
+    // once for all of them (a car's three rays ahead, a car's wheels).
+    void raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays);
     // As raycast with a ball of `radius` metres; `ignore` is passed through (a camera's own vehicle).
     bool sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
                      bool include_triggers = false, const PhysicsEntry* ignore = nullptr);
@@ -97,11 +113,13 @@ private:
     void add_to_bullet(PhysicsEntry& e);
 
     void follow_scene_objects();
+    void note_resting();
     void follow_moved_statics();
     bool follow_static(PhysicsEntry& e);
     void unwatch(PhysicsEntry& e);
     void prepare_bodies(float dt);
     void step_wheels(float dt);
+    void sense_together(std::span<WheelCollider* const> wheels);  // the wheels of one body
     void write_back();
     void place_riding_zones();
     void find_events();
@@ -114,6 +132,17 @@ private:
     void send_collision(const Event& e, bool first_side, std::vector<Behaviour*>& scratch);
     void gather_targets(Collider& c, std::vector<Behaviour*>& out) const;
     void ease_bodies();
+    // The leaves of the broadphase's trees that `crosses` lets through, in the
+    // order Bullet's ray test meets them, into leaves_. With a box around the
+    // query (`solids_within`), those of static zones may be left out.
+    template <class Crosses, class Box>
+    void gather_leaves(const Crosses& crosses, const Box* solids_within);
+    template <class Crosses, class Box>
+    bool gather_fixed_solids(const Crosses& crosses, const Box& within);
+    static constexpr size_t kTogether = 8;  // rays set up at once
+    void cast_together(const PhysicsEntry* ignore, std::span<Ray> rays);  // kTogether at most
+    bool cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
+                    RaycastHit& hit);
     uint64_t transform_version() const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -121,6 +150,7 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<StaticGrid> grid_;  // static solids, for short rays
     Vec3 gravity_{0, -9.81f, 0};
 
     std::vector<RigidBody*> bodies_;
@@ -131,6 +161,7 @@ private:
     // the order of entries_; static ones are looked at only when they move.
     std::vector<PhysicsEntry*> moving_;
     std::vector<PhysicsEntry*> moved_;  // static entries queued by transform_moved
+    std::vector<PhysicsEntry*> resting_;  // moving solids that may be in Bullet's tree of fixed objects
     int statics_ = 0;                   // static entries, in the broadphase only
     int retidy_in_ = 0;                 // steps until the broadphase's tree is rebuilt, 0: not due
     bool dirty_ = false;
@@ -141,6 +172,10 @@ private:
     std::vector<Contact> contacts_;
     std::vector<Event> events_;
     std::vector<Behaviour*> targets_;
+    std::vector<const btDbvtNode*> walk_;    // the broadphase walk's stack
+    std::vector<const btDbvtNode*> leaves_;  // the leaves a ray query met, in Bullet's order
+    std::vector<Ray> wheel_rays_;            // one body's wheels' rays, in the order of wheels_
+    std::vector<char> wheel_aimed_;
     uint32_t stamp_ = 0;
     uint64_t seen_version_ = 0;
     long steps_ = 0;

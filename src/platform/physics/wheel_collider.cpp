@@ -125,21 +125,27 @@ bool WheelCollider::inputs_changed() const {
     return motor_torque != last_motor_ || brake_torque != last_brake_ || steer_angle != last_steer_;
 }
 
-void WheelCollider::sense(PhysicsWorld& physics) {
+bool WheelCollider::aim(Vec3& from, Vec3& way, float& reach) {
     grounded_ = false;
     working_ = check_data();
     if (!working_) {
         rpm_ = omega_ = load_ = 0;
         hit_ = WheelHit{};
-        return;
+        return false;
     }
     const Transform& t = transform();
     const Quat rot = t.rotation();
     up_ = rot * Vec3(0, 1, 0);
     top_ = t.position() + rot * center;
     forward_ = angle_axis_degrees(steer_angle, up_) * (rot * Vec3(0, 0, 1));
-    RaycastHit hit;
-    if (find_ground(physics, hit)) {
+    from = top_;
+    way = -up_;
+    reach = suspension_distance + radius;
+    return true;
+}
+
+void WheelCollider::land(PhysicsWorld& physics, bool found, RaycastHit& hit) {
+    if (find_ground(physics, found, hit)) {
         grounded_ = true;
         hit_distance_ = hit.distance;
         travel_ = std::clamp(hit.distance - radius, 0.0f, suspension_distance);
@@ -154,12 +160,14 @@ void WheelCollider::sense(PhysicsWorld& physics) {
     }
 }
 
-bool WheelCollider::find_ground(PhysicsWorld& physics, RaycastHit& hit) const {
+bool WheelCollider::find_ground(PhysicsWorld& physics, bool found, RaycastHit& hit) const {
     // Steep faces are looked past, to the ground behind them; a few at most.
+    // The first ray, straight down from the top, has been cast: `found`, `hit`.
     const float reach = suspension_distance + radius;
     float gone = 0;
     for (int tries = 0; tries < 3 && gone < reach; ++tries) {
-        if (!physics.raycast_past(owner_->entry(), top_ - up_ * gone, -up_, reach - gone, hit)) return false;
+        if (tries > 0) found = physics.raycast_past(owner_->entry(), top_ - up_ * gone, -up_, reach - gone, hit);
+        if (!found) return false;
         hit.distance += gone;
         if (glm::dot(hit.normal, up_) >= kSteepest) return true;
         gone = hit.distance + 0.01f;

@@ -54,14 +54,18 @@ public:
     bool working() const { return working_; }
 
     // ---- for the physics world ----
-    void sense(PhysicsWorld& physics);
     void drive(float dt, Vec3 gravity);
 
 private:
     friend class PhysicsWorld;
+    // The world finds the ground under the wheel in three parts: aim (false:
+    // the wheel does not work this step), cast the ray it gives (with the
+    // other wheels of the body), then land with the answer.
+    bool aim(Vec3& from, Vec3& way, float& reach);
+    void land(PhysicsWorld& physics, bool found, RaycastHit& hit);
     bool check_data();
     bool inputs_changed() const;
-    bool find_ground(PhysicsWorld& physics, RaycastHit& hit) const;
+    bool find_ground(PhysicsWorld& physics, bool found, RaycastHit& hit) const;
     void spin_free(float dt);
     void push(float dt, btRigidBody& body, Vec3 gravity);
     float longitudinal(float dt, float v_long, float share, float gravity_along, bool& locked);

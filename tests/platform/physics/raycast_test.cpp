@@ -73,3 +73,174 @@ TEST(Raycast, ASphereCastStillIgnoresABodyRebuiltByItsOwnRefresh) {
     ASSERT_TRUE(physics.sphere_cast({0, 5, 0}, 0.25f, {0, -1, 0}, 10, hit, false, own));
     EXPECT_EQ(hit.game_object()->name(), "Ground");
 }
+
+namespace {
+
+void expect_same_answer(const PhysicsWorld::Ray& batched, bool found, const RaycastHit& alone, int ray) {
+    SCOPED_TRACE("ray " + std::to_string(ray));
+    ASSERT_EQ(batched.found, found);
+    if (!found) return;
+    EXPECT_EQ(batched.hit.collider, alone.collider);
+    // Bit for bit: the same tests in the same order.
+    EXPECT_EQ(batched.hit.distance, alone.distance);
+    EXPECT_EQ(batched.hit.point, alone.point);
+    EXPECT_EQ(batched.hit.normal, alone.normal);
+}
+
+}  // namespace
+
+// Rays cast together answer as each would alone: nearest solid, the ignored
+// body and zones passed through, ties between coplanar boxes settled alike,
+// rays that cannot be cast answering nothing without disturbing the rest.
+TEST(Raycast, RaysCastTogetherAnswerAsEachAlone) {
+    TestWorld w;
+    ground(w);
+    for (int i = 0; i < 12; ++i) {
+        GameObject& post = w->create_object("Post " + std::to_string(i));
+        post.transform().set_position({-9.0f + 1.7f * i, 1, 4.0f + static_cast<float>(i % 3)});
+        post.transform().set_rotation(glm::angleAxis(0.3f * i, Vec3(0, 1, 0)));
+        post.add_component<BoxCollider>().set_size({0.6f, 2, 0.6f});
+    }
+    for (int i = 0; i < 4; ++i) {
+        GameObject& ball = w->create_object("Ball " + std::to_string(i));
+        ball.transform().set_position({-6.0f + 4.0f * i, 0.5f, -4});
+        ball.add_component<SphereCollider>();
+    }
+    // Two slabs with one top face, overlapping: rays down meet both at once.
+    GameObject& slab_a = w->create_object("Slab A");
+    slab_a.transform().set_position({0, 0.5f, 10});
+    slab_a.add_component<BoxCollider>().set_size({4, 1, 4});
+    GameObject& slab_b = w->create_object("Slab B");
+    slab_b.transform().set_position({1, 0.75f, 10});
+    slab_b.add_component<BoxCollider>().set_size({4, 0.5f, 4});
+    zone(w, "Zone", {0, 1, 2}, {3, 3, 1});
+    crate(w, "Crate", {3, 0.5f, 0});
+    GameObject& car = w->create_object("Car");
+    car.transform().set_position({0, 1, 0});
+    auto& body = car.add_component<RigidBody>();
+    body.set_use_gravity(false);
+    car.add_component<BoxCollider>().set_size({2, 1.5f, 4});
+    auto& physics = w->system<PhysicsWorld>();
+
+    const Vec3 ways[] = {{0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, -1, 0}, {0.3f, -1, 2}, {-1, 0, 0.2f}, {0, 0, -1}};
+    const Vec3 froms[] = {{0, 1, 0}, {-2, 1.5f, 1}, {0.5f, 3, 10}, {0, 1, -1}, {-5, 0.5f, 6}};
+    auto check_all = [&] {
+        physics.refresh();
+        const PhysicsEntry* own = body.entry();
+        ASSERT_NE(own, nullptr);
+        int ray = 0;
+        for (const Vec3& from : froms)
+            for (const Vec3& way : ways) {
+                PhysicsWorld::Ray rays[5];
+                for (int k = 0; k < 3; ++k) {
+                    rays[k].origin = from + Vec3(0, 0, 0.4f * (k - 1));
+                    rays[k].direction = way;
+                    rays[k].max_distance = 4.0f + 4.0f * k;
+                }
+                rays[3].origin = from;  // no direction: nothing
+                rays[3].direction = Vec3(0);
+                rays[3].max_distance = 10;
+                rays[4].origin = from;  // so nearly along one axis that Bullet's inverse overflows
+                rays[4].direction = way + Vec3(0, 1e-39f, 0);
+                rays[4].max_distance = 10;
+                physics.raycast_past(own, rays);
+                for (const PhysicsWorld::Ray& r : rays) {
+                    RaycastHit alone;
+                    const bool found = physics.raycast_past(own, r.origin, r.direction, r.max_distance, alone);
+                    expect_same_answer(r, found, alone, ray++);
+                }
+            }
+    };
+    check_all();  // every object still in the broadphase's tree of new ones
+    steps(w, 5);  // the fixed ones in their own tree, rebuilt whole
+    check_all();
+
+    PhysicsWorld::Ray down;  // the coplanar slabs: a tie, settled as alone
+    down.origin = {0.5f, 3, 10};
+    down.direction = {0, -1, 0};
+    down.max_distance = 10;
+    physics.raycast_past(body.entry(), std::span(&down, 1));
+    ASSERT_TRUE(down.found);
+    EXPECT_NEAR(down.hit.distance, 2, 1e-5f);
+}
+
+// Solids-only rays find fixed objects through a grid of them, not Bullet's
+// tree; a ray that takes zones too still walks the tree. With no zones about,
+// both must answer alike, bit for bit and in ties, as objects come, move, go
+// and bodies fall asleep (Bullet then files them with the fixed objects).
+TEST(Raycast, RaysForSolidsFindFixedObjectsAsTheTreeWalkDoes) {
+    TestWorld w;
+    ground(w, 400);  // big: in every query
+    std::vector<GameObject*> posts;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& post = w->create_object("Post " + std::to_string(i));
+        post.transform().set_position({-30.0f + 1.5f * i, 1, 3.0f + 7.0f * static_cast<float>(i % 4)});
+        post.transform().set_rotation(glm::angleAxis(0.2f * i, Vec3(0, 1, 0)));
+        post.add_component<BoxCollider>().set_size({0.5f, 2, 0.5f + 0.3f * static_cast<float>(i % 5)});
+        posts.push_back(&post);
+    }
+    GameObject& slab_a = w->create_object("Slab A");  // two top faces in one plane
+    slab_a.transform().set_position({0, 0.5f, -8});
+    slab_a.add_component<BoxCollider>().set_size({6, 1, 6});
+    GameObject& slab_b = w->create_object("Slab B");
+    slab_b.transform().set_position({2, 0.75f, -8});
+    slab_b.add_component<BoxCollider>().set_size({6, 0.5f, 6});
+    GameObject& rock = w->create_object("Rock");
+    rock.transform().set_position({-4, 0.5f, -3});
+    rock.add_component<SphereCollider>();
+    GameObject& crate_at_rest = crate(w, "Crate", {5, 0.5f, -3});
+    GameObject& car = w->create_object("Car");
+    car.transform().set_position({0, 1.2f, 8});
+    auto& body = car.add_component<RigidBody>();
+    body.set_kinematic(true);
+    car.add_component<BoxCollider>().set_size({2, 1.5f, 4});
+    auto& physics = w->system<PhysicsWorld>();
+
+    auto check_all = [&](const char* when) {
+        SCOPED_TRACE(when);
+        physics.refresh();
+        const PhysicsEntry* own = body.entry();
+        ASSERT_NE(own, nullptr);
+        int ray = 0;
+        for (float x = -32; x <= 32; x += 3.1f)
+            for (float z = -12; z <= 28; z += 3.7f)
+                for (const Vec3& way : {Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(1, -0.1f, 0.5f), Vec3(-0.4f, 0, -1)}) {
+                    PhysicsWorld::Ray together[2];
+                    together[0].origin = {x, 1.0f + 0.1f * static_cast<float>(ray % 7), z};
+                    together[0].direction = way;
+                    together[0].max_distance = 8;
+                    together[1] = together[0];
+                    together[1].origin.z += 0.4f;
+                    physics.raycast_past(own, together);
+                    for (const PhysicsWorld::Ray& r : together) {
+                        RaycastHit walked;
+                        const bool found = physics.raycast_past(own, r.origin, r.direction, r.max_distance, walked, true);
+                        expect_same_answer(r, found, walked, ray);
+                        RaycastHit alone;
+                        const bool found_alone = physics.raycast_past(own, r.origin, r.direction, r.max_distance, alone);
+                        expect_same_answer(r, found_alone, alone, ray);
+                        ++ray;
+                    }
+                }
+    };
+    check_all("all new");
+    steps(w, 5);
+    check_all("settled");
+    crate_at_rest.get_component<RigidBody>()->sleep();
+    steps(w, 5);
+    check_all("the crate asleep");
+    posts[7]->transform().set_position({0, 1, -3});  // into the middle of things
+    posts[8]->transform().set_position({100, 1, 100});
+    steps(w, 1);
+    check_all("two posts moved");
+    steps(w, 5);
+    check_all("the posts settled again");
+    w->destroy(*posts[9]);
+    w->destroy(rock);
+    steps(w, 3);
+    check_all("a post and the rock gone");
+
+    RaycastHit hit;  // and the moved post is found where it went
+    ASSERT_TRUE(physics.raycast({0, 1, -6}, {0, 0, 1}, 5, hit));
+    EXPECT_EQ(hit.game_object(), posts[7]);
+}

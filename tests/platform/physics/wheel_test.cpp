@@ -208,6 +208,9 @@ TEST(Wheels, WheelWithoutABodyOrWithBadDataIsInert) {
     EXPECT_TRUE(rig.w.logged("WheelCollider on 'Car/RL': radius"));
     EXPECT_TRUE(rig.w.logged("WheelCollider on 'Car/RR': mass"));
     EXPECT_FALSE(rig.wheels[2]->working());
+    EXPECT_FALSE(rig.wheels[2]->is_grounded());
     EXPECT_TRUE(rig.wheels[0]->working());
+    EXPECT_TRUE(rig.wheels[0]->is_grounded());  // the good wheels of the body still find the ground
+    EXPECT_TRUE(rig.wheels[1]->is_grounded());
     EXPECT_TRUE(std::isfinite(rig.car->transform().position().y));
 }
