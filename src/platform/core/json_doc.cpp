@@ -419,10 +419,19 @@ const char* JsonValue::type_name() const { return json_type_name(type); }
 
 const JsonValue* JsonValue::find(std::string_view key) const {
     if (type != Type::object) return nullptr;
-    for (const auto& [name, value] : members) {
-        if (name == key) return &value;
+    const size_t at = find_member(key);
+    return at < members.size() ? &members[at].second : nullptr;
+}
+
+size_t JsonValue::find_member(std::string_view key) const {
+    if (type != Type::object) return members.size();
+    // Keys of one object mostly differ in length or first letter: those
+    // are looked at before the whole key is compared.
+    for (size_t i = 0; i < members.size(); ++i) {
+        const std::string& name = members[i].first;
+        if (name.size() == key.size() && (key.empty() || (name[0] == key[0] && name == key))) return i;
     }
-    return nullptr;
+    return members.size();
 }
 
 bool parse_json(std::string_view text, JsonValue& out, JsonError& error, JsonStats* stats) {

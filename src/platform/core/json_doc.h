@@ -24,6 +24,8 @@ struct JsonValue {
 
     // nullptr when absent or when this is not an object.
     const JsonValue* find(std::string_view key) const;
+    // The index of the member `key` in members; members.size() when absent.
+    size_t find_member(std::string_view key) const;
 
     bool is_object() const { return type == Type::object; }
     bool is_array() const { return type == Type::array; }
