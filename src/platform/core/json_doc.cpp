@@ -137,7 +137,7 @@ private:
 
     // Moves the values pushed since `first` out of `open` into `out`.
     template <class T>
-    static void close_container(std::vector<T>& open, size_t first, std::vector<T>& out) {
+    static void close_container(std::vector<T>& open, size_t first, JsonList<T>& out) {
         out.reserve(open.size() - first);
         for (size_t i = first; i < open.size(); ++i) out.push_back(std::move(open[i]));
         open.erase(open.begin() + static_cast<std::ptrdiff_t>(first), open.end());
