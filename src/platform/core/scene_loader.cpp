@@ -449,7 +449,9 @@ GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& 
         }
         prefab_stack_.push_back(name);
         const size_t first_pending = pending_.size();
-        o = build_object(*pdoc, pfile.string(), parent, nullptr, depth + 1);
+        // The components' pending fields name the file: one copy of it per build.
+        const std::string& pfile_name = *prefab_files_.insert(pfile.string()).first;
+        o = build_object(*pdoc, pfile_name, parent, nullptr, depth + 1);
         prefab_stack_.pop_back();
         if (!o) return nullptr;
         // Inside the prefab, plain reference paths are relative to its root.
@@ -559,7 +561,7 @@ void SceneLoader::add_components(GameObject& o, const JsonValue& list, const std
             continue;
         }
         Component& added = o.add_component(std::move(c));
-        pending_.push_back({&added, &spec, file, scope_root});
+        pending_.push_back({&added, &spec, &file, scope_root});
     }
 }
 
@@ -592,7 +594,7 @@ void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
                     error(file, &value, target->path(), key, "expected {field: value}");
                     continue;
                 }
-                pending_.push_back({c, &value, file, scope_root});
+                pending_.push_back({c, &value, &file, scope_root});
             } else {
                 error(file, &value, target->path(), key,
                       "no component '" + key + "' on this object to override");
@@ -608,7 +610,7 @@ void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
 
 void SceneLoader::fill(Pending& p) {
     Component& c = *p.component;
-    JsonFieldReader reader(*this, *p.spec, p.file, c.game_object(), p.scope_root, c.class_name());
+    JsonFieldReader reader(*this, *p.spec, *p.file, c.game_object(), p.scope_root, c.class_name());
     reader.self = &c;
     c.describe(reader);
     reader.check_unknown({"class"});
@@ -646,8 +648,8 @@ private:
                 break;
             }
         const std::string label = std::string(component_.class_name()) + (field.empty() ? "" : "." + std::string(field));
-        if (warning) loader_.warn(where->file, at, component_.game_object().path(), label, message);
-        else loader_.error(where->file, at, component_.game_object().path(), label, message);
+        if (warning) loader_.warn(*where->file, at, component_.game_object().path(), label, message);
+        else loader_.error(*where->file, at, component_.game_object().path(), label, message);
     }
 
     SceneLoader& loader_;
