@@ -30,6 +30,7 @@ public:
 
     engine::World& world() { return world_; }
     const Options& options() const { return options_; }
+    bool windowed() const { return window_ != nullptr; }
     Trace& trace() { return trace_; }
     // Every log line of the run, from set-up on.
     const std::vector<std::string>& log_lines() const { return log_lines_; }

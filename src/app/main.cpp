@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/game_app.h"
 #include "app/options.h"
@@ -6,6 +7,32 @@
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
 #include "platform/core/log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SNOWPLOW_FULL_TEARDOWN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SNOWPLOW_FULL_TEARDOWN 1
+#endif
+#endif
+
+namespace {
+
+// Ends a run whose results are written and whose settings are saved and
+// synced. The operating system takes the memory back at once; taking the
+// world apart object by object first only costs time. Sanitizer builds still
+// tear everything down, so the leak checker sees it all freed.
+int end_run(app::GameApp& game, int rc) {
+#ifndef SNOWPLOW_FULL_TEARDOWN
+    if (!game.windowed()) {
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+#endif
+    return rc;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::parse_options(argc, argv);
@@ -43,6 +70,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "snowplow: %s\n", error.c_str());
         return 2;
     }
-    if (!o.scenario.empty()) return app::ScenarioRunner(game, scenario).run();
-    return game.run();
+    const int rc = o.scenario.empty() ? game.run() : app::ScenarioRunner(game, scenario).run();
+    return end_run(game, rc);
 }

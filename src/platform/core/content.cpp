@@ -1,19 +1,36 @@
 #include "platform/core/content.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace engine {
 
 bool read_text_file(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+    // Straight into the string, sized from the file: a scene load reads a
+    // dozen files, and a stream and a string stream each would copy them again.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    std::string text(expected + 1, '\0');  // one byte more, to see the end in the same read
+    size_t size = 0;
+    while (true) {
+        if (size == text.size()) text.resize(text.size() * 2 + 4096);
+        const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        // A read error ends the text where it stopped, as a stream would (a folder reads as empty).
+        if (n <= 0) break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(size);
+    out = std::move(text);
+    return true;
 }
 
 std::filesystem::path installed_share_dir() {

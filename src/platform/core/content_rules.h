@@ -29,17 +29,22 @@ public:
     virtual const Content* content() const = 0;
 };
 
+// Whether a rule is for components of this one's class; the answer depends
+// on the class alone, so it is asked once per class.
+using ContentRuleFilter = bool (*)(const Component& component);
 using ContentRule = void (*)(Component& component, ContentProblems& problems);
 
-bool add_content_rule(ContentRule rule);
+bool add_content_rule(ContentRuleFilter applies, ContentRule rule);
 void run_content_rules(Component& component, ContentProblems& problems);
+bool has_content_rules(const Component& component);
 
 }  // namespace engine
 
 #define ENGINE_CONTENT_RULE_CAT2(a, b) a##b
 #define ENGINE_CONTENT_RULE_CAT(a, b) ENGINE_CONTENT_RULE_CAT2(a, b)
-#define ENGINE_CONTENT_RULE(Class, function)                                                          \
-    static const bool ENGINE_CONTENT_RULE_CAT(content_rule_, __LINE__) =                             \
-        ::engine::add_content_rule([](::engine::Component& c, ::engine::ContentProblems& problems) { \
-            if (auto* typed = dynamic_cast<Class*>(&c)) function(*typed, problems);                   \
+#define ENGINE_CONTENT_RULE(Class, function)                                                         \
+    static const bool ENGINE_CONTENT_RULE_CAT(content_rule_, __LINE__) = ::engine::add_content_rule( \
+        [](const ::engine::Component& c) { return dynamic_cast<const Class*>(&c) != nullptr; },      \
+        [](::engine::Component& c, ::engine::ContentProblems& problems) {                            \
+            function(dynamic_cast<Class&>(c), problems);                                             \
         })

@@ -88,6 +88,11 @@ private:
     size_t pos_ = 0;
     int line_ = 1;
     int column_ = 1;
+    // Elements and members of the containers being read, innermost last: each
+    // container takes its own in one exactly sized block when it closes,
+    // instead of growing a vector of its own value by value.
+    std::vector<JsonValue> open_items_;
+    std::vector<JsonMember> open_members_;
 
     bool at_end() const { return pos_ >= text_.size(); }
     char peek() const { return at_end() ? '\0' : text_[pos_]; }
@@ -117,10 +122,25 @@ private:
 
     void skip_whitespace() {
         while (!at_end()) {
-            char c = peek();
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
-            advance();
+            const char c = text_[pos_];
+            if (c == '\n') {
+                ++line_;
+                column_ = 1;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                ++column_;
+            } else {
+                return;
+            }
+            ++pos_;
         }
+    }
+
+    // Moves the values pushed since `first` out of `open` into `out`.
+    template <class T>
+    static void close_container(std::vector<T>& open, size_t first, JsonList<T>& out) {
+        out.reserve(open.size() - first);
+        for (size_t i = first; i < open.size(); ++i) out.push_back(std::move(open[i]));
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(first), open.end());
     }
 
     bool parse_value(JsonValue& v, int depth) {
@@ -154,15 +174,17 @@ private:
             advance();
             return true;
         }
+        const size_t first = open_members_.size();
         std::unordered_set<std::string> keys;  // filled once the object outgrows a scan
         while (true) {
             skip_whitespace();
             if (peek() == '}') return fail("trailing comma before '}'");
             if (peek() != '"') return fail_unexpected("a string key");
-            if (!parse_member(v, keys, depth)) return false;
+            if (!parse_member(first, keys, depth)) return false;
             skip_whitespace();
             if (peek() == '}') {
                 advance();
+                close_container(open_members_, first, v.members);
                 return true;
             }
             if (peek() != ',') return fail_unexpected("',' or '}'");
@@ -170,32 +192,33 @@ private:
         }
     }
 
-    bool is_duplicate(const JsonValue& object, std::unordered_set<std::string>& keys, const std::string& key) {
-        if (object.members.size() < kScanKeys) {
-            for (const JsonMember& m : object.members) {
+    // `key` against the keys of the object whose members start at `first`.
+    bool is_duplicate(size_t first, std::unordered_set<std::string>& keys, const std::string& key) {
+        if (open_members_.size() - first < kScanKeys) {
+            for (size_t i = first; i < open_members_.size(); ++i) {
                 ++stats_.key_checks;
-                if (m.first == key) return true;
+                if (open_members_[i].first == key) return true;
             }
             return false;
         }
         if (keys.empty())
-            for (const JsonMember& m : object.members) keys.insert(m.first);
+            for (size_t i = first; i < open_members_.size(); ++i) keys.insert(open_members_[i].first);
         ++stats_.key_checks;
         return !keys.insert(key).second;
     }
 
-    bool parse_member(JsonValue& object, std::unordered_set<std::string>& keys, int depth) {
+    bool parse_member(size_t first, std::unordered_set<std::string>& keys, int depth) {
         int key_line = line_;
         int key_column = column_;
         std::string key;
         if (!parse_string(key)) return false;
-        if (is_duplicate(object, keys, key)) return fail_at(key_line, key_column, "duplicate key \"" + key + "\"");
+        if (is_duplicate(first, keys, key)) return fail_at(key_line, key_column, "duplicate key \"" + key + "\"");
         skip_whitespace();
         if (peek() != ':') return fail_unexpected("':' after the key");
         advance();
         JsonValue value;
         if (!parse_value(value, depth + 1)) return false;
-        object.members.emplace_back(std::move(key), std::move(value));
+        open_members_.emplace_back(std::move(key), std::move(value));
         return true;
     }
 
@@ -206,15 +229,17 @@ private:
             advance();
             return true;
         }
+        const size_t first = open_items_.size();
         while (true) {
             skip_whitespace();
             if (peek() == ']') return fail("trailing comma before ']'");
             JsonValue item;
             if (!parse_value(item, depth + 1)) return false;
-            v.items.push_back(std::move(item));
+            open_items_.push_back(std::move(item));
             skip_whitespace();
             if (peek() == ']') {
                 advance();
+                close_container(open_items_, first, v.items);
                 return true;
             }
             if (peek() != ',') return fail_unexpected("',' or ']'");
@@ -231,9 +256,10 @@ private:
     }
 
     bool skip_digits() {
-        if (!is_digit(peek())) return false;
-        while (is_digit(peek())) advance();
-        return true;
+        const size_t start = pos_;
+        while (pos_ < text_.size() && is_digit(text_[pos_])) ++pos_;
+        column_ += static_cast<int>(pos_ - start);
+        return pos_ != start;
     }
 
     bool parse_number(JsonValue& v) {
@@ -279,6 +305,7 @@ private:
         int start_column = column_;
         advance();  // opening quote
         while (true) {
+            copy_plain_run(out);
             if (at_end()) return fail_at(start_line, start_column, "unterminated string");
             auto c = static_cast<unsigned char>(peek());
             if (c == '"') {
@@ -289,13 +316,23 @@ private:
                 if (!parse_escape(out)) return false;
             } else if (c < 0x20) {
                 return fail("control character " + describe_char(peek()) + " in a string (escape it)");
-            } else if (c < 0x80) {
-                out += static_cast<char>(c);
-                advance();
-            } else if (!copy_utf8(out)) {
+            } else if (!copy_utf8(out)) {  // plain ASCII went with the run
                 return false;
             }
         }
+    }
+
+    // Copies the printable ASCII from here up to the next quote, backslash,
+    // control or non-ASCII byte in one go: one column per byte.
+    void copy_plain_run(std::string& out) {
+        const size_t start = pos_;
+        while (pos_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[pos_]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+            ++pos_;
+        }
+        out.append(text_.data() + start, pos_ - start);
+        column_ += static_cast<int>(pos_ - start);
     }
 
     bool copy_utf8(std::string& out) {
@@ -382,10 +419,19 @@ const char* JsonValue::type_name() const { return json_type_name(type); }
 
 const JsonValue* JsonValue::find(std::string_view key) const {
     if (type != Type::object) return nullptr;
-    for (const auto& [name, value] : members) {
-        if (name == key) return &value;
+    const size_t at = find_member(key);
+    return at < members.size() ? &members[at].second : nullptr;
+}
+
+size_t JsonValue::find_member(std::string_view key) const {
+    if (type != Type::object) return members.size();
+    // Keys of one object mostly differ in length or first letter: those
+    // are looked at before the whole key is compared.
+    for (size_t i = 0; i < members.size(); ++i) {
+        const std::string& name = members[i].first;
+        if (name.size() == key.size() && (key.empty() || (name[0] == key[0] && name == key))) return i;
     }
-    return nullptr;
+    return members.size();
 }
 
 bool parse_json(std::string_view text, JsonValue& out, JsonError& error, JsonStats* stats) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <set>
 
 #include "platform/core/class_registry.h"
 #include "platform/core/content.h"
@@ -13,6 +12,9 @@
 #include "platform/core/world.h"
 
 namespace engine {
+
+// Keys are compared as views: a length check first, no strlen or memcmp call per key.
+using namespace std::string_view_literals;
 
 std::string SceneError::text() const {
     // An empty file: the message names it already.
@@ -92,12 +94,12 @@ bool read_color(const JsonValue& v, Color& c) {
     return false;
 }
 
-bool is_comment_key(const std::string& key) { return key == "comment" || key.rfind("//", 0) == 0; }
+bool is_comment_key(const std::string& key) { return key == "comment"sv || key.starts_with("//"sv); }
 
 // The keys of an object spec that set the object itself rather than a component.
 bool is_object_key(const std::string& key) {
-    return key == "name" || key == "tag" || key == "active" || key == "position" || key == "rotation" ||
-           key == "scale";
+    return key == "name"sv || key == "tag"sv || key == "active"sv || key == "position"sv || key == "rotation"sv ||
+           key == "scale"sv;
 }
 
 }  // namespace
@@ -112,12 +114,14 @@ public:
           file_(file),
           owner_(owner),
           scope_root_(scope_root),
-          class_name_(std::move(class_name)) {}
+          class_name_(std::move(class_name)),
+          used_(spec.members.size(), false) {}
 
     // Members that no field consumed are unknown fields.
     void check_unknown(std::initializer_list<const char*> allowed) {
-        for (const auto& [key, value] : spec_.members) {
-            if (used_.count(key) || is_comment_key(key)) continue;
+        for (size_t i = 0; i < spec_.members.size(); ++i) {
+            const auto& [key, value] = spec_.members[i];
+            if (used_[i] || is_comment_key(key)) continue;
             bool ok = false;
             for (const char* a : allowed) ok |= key == a;
             if (!ok) fail(&value, key, "unknown field of " + class_name_);
@@ -234,9 +238,10 @@ public:
 
 private:
     const JsonValue* take(const char* name) {
-        const JsonValue* j = spec_.find(name);
-        if (j) used_.insert(name);
-        return j;
+        const size_t at = spec_.find_member(name);
+        if (at == spec_.members.size()) return nullptr;
+        used_[at] = true;
+        return &spec_.members[at].second;
     }
     bool vec(const char* name, float* out, size_t n, const char* shape) {
         auto j = take(name);
@@ -281,7 +286,7 @@ private:
                 component = c->string;
             }
             for (const auto& [key, value] : j.members)
-                if (key != "object" && key != "component")
+                if (key != "object"sv && key != "component"sv)
                     return fail(&value, name, "unknown key '" + key + "' in a reference");
         } else {
             return fail(&j, name, "expected a reference: \"Path/To/Object\" or {\"object\": ..., \"component\": ...}");
@@ -326,7 +331,7 @@ private:
     GameObject& owner_;
     GameObject* scope_root_;
     std::string class_name_;
-    std::set<std::string> used_;
+    std::vector<bool> used_;  // by member of spec_: read by a field
 };
 
 bool SceneLoader::build(const JsonValue& doc, const std::string& file, int scene_handle,
@@ -345,7 +350,7 @@ bool SceneLoader::build(const JsonValue& doc, const std::string& file, int scene
         return false;
     }
     for (const auto& [key, value] : doc.members)
-        if (key != "objects" && !is_comment_key(key))
+        if (key != "objects"sv && !is_comment_key(key))
             error(file, &value, "", key, "unknown scene key");
 
     world_.begin_loading_batch();
@@ -444,7 +449,9 @@ GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& 
         }
         prefab_stack_.push_back(name);
         const size_t first_pending = pending_.size();
-        o = build_object(*pdoc, pfile.string(), parent, nullptr, depth + 1);
+        // The components' pending fields name the file: one copy of it per build.
+        const std::string& pfile_name = *prefab_files_.insert(pfile.string()).first;
+        o = build_object(*pdoc, pfile_name, parent, nullptr, depth + 1);
         prefab_stack_.pop_back();
         if (!o) return nullptr;
         // Inside the prefab, plain reference paths are relative to its root.
@@ -478,18 +485,18 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
                                     bool is_override) {
     const size_t before = errors_.size();
     for (const auto& [key, v] : spec.members) {
-        if (key == "name") {
+        if (key == "name"sv) {
             if (is_override) {
                 if (v.is_string()) o.set_name(v.string);
                 else error(file, &v, o.path(), key, "expected a string");
             }
-        } else if (key == "tag") {
+        } else if (key == "tag"sv) {
             if (v.is_string()) o.set_tag(v.string);
             else error(file, &v, o.path(), key, "expected a string");
-        } else if (key == "active") {
+        } else if (key == "active"sv) {
             if (v.is_bool()) o.active_self_ = v.boolean;
             else error(file, &v, o.path(), key, "expected true or false");
-        } else if (key == "position") {
+        } else if (key == "position"sv) {
             Vec3 p;
             if (!read_vec(v, &p.x, 3)) {
                 error(file, &v, o.path(), key, "expected [x, y, z]");
@@ -497,7 +504,7 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
             }
             if (!all_finite(&p.x, 3)) warn(file, &v, o.path(), key, std::string(kNotFinite) + ", so the object is nowhere");
             o.transform().set_local_position(p);
-        } else if (key == "rotation") {
+        } else if (key == "rotation"sv) {
             Vec3 e;
             if (!read_vec(v, &e.x, 3)) {
                 error(file, &v, o.path(), key, "expected Euler angles [x, y, z] in degrees");
@@ -505,7 +512,7 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
             }
             if (!all_finite(&e.x, 3)) warn(file, &v, o.path(), key, kNotFinite);
             o.transform().set_local_euler_angles(e);
-        } else if (key == "scale") {
+        } else if (key == "scale"sv) {
             Vec3 s;
             if (v.is_number()) s = Vec3(to_float(v.number));
             else if (!read_vec(v, &s.x, 3)) {
@@ -515,8 +522,8 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
             // A zero scale is fine for a bar that grows; colliders under one are warned of by their rule.
             if (!all_finite(&s.x, 3)) warn(file, &v, o.path(), key, kNotFinite);
             o.transform().set_local_scale(s);
-        } else if (key == "components" || key == "children" || key == "prefab" ||
-                   key == "overrides" || is_comment_key(key)) {
+        } else if (key == "components"sv || key == "children"sv || key == "prefab"sv ||
+                   key == "overrides"sv || is_comment_key(key)) {
             // handled by the caller
         } else if (!is_override || key.empty()) {
             error(file, &v, o.path(), key, "unknown object key");
@@ -554,7 +561,7 @@ void SceneLoader::add_components(GameObject& o, const JsonValue& list, const std
             continue;
         }
         Component& added = o.add_component(std::move(c));
-        pending_.push_back({&added, &spec, file, scope_root});
+        pending_.push_back({&added, &spec, &file, scope_root});
     }
 }
 
@@ -576,9 +583,9 @@ void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
         }
         for (const auto& [key, value] : spec.members) {
             if (is_object_key(key) || is_comment_key(key)) continue;
-            if (key == "components") {
+            if (key == "components"sv) {
                 add_components(*target, value, file, scope_root);
-            } else if (key == "children") {
+            } else if (key == "children"sv) {
                 if (value.is_array())
                     for (const JsonValue& c : value.items) build_object(c, file, target, scope_root, depth + 1);
                 else error(file, &value, target->path(), key, "expected a list of objects");
@@ -587,7 +594,7 @@ void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
                     error(file, &value, target->path(), key, "expected {field: value}");
                     continue;
                 }
-                pending_.push_back({c, &value, file, scope_root});
+                pending_.push_back({c, &value, &file, scope_root});
             } else {
                 error(file, &value, target->path(), key,
                       "no component '" + key + "' on this object to override");
@@ -603,7 +610,7 @@ void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
 
 void SceneLoader::fill(Pending& p) {
     Component& c = *p.component;
-    JsonFieldReader reader(*this, *p.spec, p.file, c.game_object(), p.scope_root, c.class_name());
+    JsonFieldReader reader(*this, *p.spec, *p.file, c.game_object(), p.scope_root, c.class_name());
     reader.self = &c;
     c.describe(reader);
     reader.check_unknown({"class"});
@@ -641,8 +648,8 @@ private:
                 break;
             }
         const std::string label = std::string(component_.class_name()) + (field.empty() ? "" : "." + std::string(field));
-        if (warning) loader_.warn(where->file, at, component_.game_object().path(), label, message);
-        else loader_.error(where->file, at, component_.game_object().path(), label, message);
+        if (warning) loader_.warn(*where->file, at, component_.game_object().path(), label, message);
+        else loader_.error(*where->file, at, component_.game_object().path(), label, message);
     }
 
     SceneLoader& loader_;
@@ -654,6 +661,7 @@ void SceneLoader::run_rules() {
     std::vector<Component*> order;
     std::map<Component*, std::vector<const Pending*>> specs;
     for (const Pending& p : pending_) {
+        if (!has_content_rules(*p.component)) continue;
         auto& list = specs[p.component];
         if (list.empty()) order.push_back(p.component);
         list.push_back(&p);

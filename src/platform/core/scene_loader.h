@@ -5,6 +5,7 @@
 // that load but spoil play (a position past the range of a float, whatever
 // the content rules find) are warnings, logged as the scene
 // loads and listed by --check-content.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ private:
     struct Pending {
         Component* component;
         const JsonValue* spec;
-        std::string file;
+        const std::string* file;  // the scene's name or one in prefab_files_, alive for the build
         GameObject* scope_root;
     };
     GameObject* build_object(const JsonValue& spec, const std::string& file, GameObject* parent,
@@ -90,6 +91,7 @@ private:
     std::vector<GameObject*> created_;
     std::vector<GameObject*> scene_roots_;
     std::vector<std::string> prefab_stack_;
+    std::set<std::string> prefab_files_;
     friend class JsonFieldReader;
     friend class RuleProblems;
 };

@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
+#include "platform/core/content.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -28,18 +27,10 @@ constexpr int kMaxKeptAside = 1000;
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 bool read_whole_file(const fs::path& path, std::string& text, std::string& reason) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!read_text_file(path, text)) {
         reason = "cannot open it: " + errno_text(errno);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        reason = "read error";
-        return false;
-    }
-    text = buffer.str();
     return true;
 }
 

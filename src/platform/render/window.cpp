@@ -19,7 +19,7 @@ namespace {
 constexpr int kMinSize = 64, kMaxSize = 16384;  // pixels
 
 bool init_video(std::string& error) {
-    if (!sdl_library_available(error)) return false;
+    if (!sdl_library_available(error) || !epoxy_library_available(error)) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video (no display?): ") + SDL_GetError();

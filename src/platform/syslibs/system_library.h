@@ -1,9 +1,10 @@
 #pragma once
-// The window and sound libraries (SDL2, OpenAL) are loaded on first use, not
-// when the program starts: a headless run (tests, scenarios, benchmarks)
-// never maps them, nor the fifty libraries they bring along. The engine calls
-// their functions as usual; the definitions in sdl_library.cpp and
-// openal_library.cpp look each function up once, the first time it is called.
+// The window, GL and sound libraries (SDL2, libepoxy, OpenAL) are loaded on
+// first use, not when the program starts: a headless run (tests, scenarios,
+// benchmarks) never maps them, nor the fifty libraries they bring along. The
+// engine calls their functions as usual; the definitions in sdl_library.cpp
+// and openal_library.cpp look each function up once, the first time it is
+// called, and epoxy_library.cpp binds the GL entry points when it loads.
 #include <string>
 
 namespace engine {
@@ -12,6 +13,8 @@ namespace engine {
 // be: callers then go on without a window or without sound.
 bool sdl_library_available(std::string& error);
 bool openal_library_available(std::string& error);
+// Called before the first GL context is made.
+bool epoxy_library_available(std::string& error);
 
 namespace syslib {
 struct Library {

@@ -177,3 +177,24 @@ TEST(JsonDoc, DuplicateKeysInLargeObjectsAreFoundInLinearWork) {
         EXPECT_EQ(e.message, "duplicate key \"k0\"");
     }
 }
+
+TEST(JsonDoc, CopiesStandAloneAndListsMadeInCodeGrow) {
+    JsonValue copy;
+    {
+        const JsonValue doc = parse_ok(R"({"pos": [1, 2, 3], "name": "a name too long for a short string"})");
+        copy = doc;
+    }  // the original is gone: the copy holds its own values
+    ASSERT_EQ(copy.members.size(), 2u);
+    EXPECT_EQ(copy.find("pos")->items[2].number, 3);
+    EXPECT_EQ(copy.find("name")->string, "a name too long for a short string");
+
+    JsonValue keys;
+    keys.type = JsonValue::Type::object;
+    for (int i = 0; i < 32; ++i) keys.members.emplace_back("k" + std::to_string(i), copy);
+    // Past a full block, with an argument from the block itself.
+    keys.members.emplace_back("again", keys.members.front().second);
+    ASSERT_EQ(keys.members.size(), 33u);
+    EXPECT_EQ(keys.members[31].first, "k31");
+    EXPECT_EQ(keys.find("k0")->find("pos")->items.size(), 3u);
+    EXPECT_EQ(keys.find("again")->find("pos")->items[0].number, 1);
+}

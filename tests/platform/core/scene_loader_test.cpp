@@ -314,6 +314,18 @@ void check_sample(Sample& s, ContentProblems& problems) {
 }
 ENGINE_CONTENT_RULE(Sample, check_sample);
 
+// A Sample of a class of its own: the rule for Sample holds for it as well.
+class LongSample : public Sample {
+    ENGINE_COMPONENT(LongSample)
+};
+ENGINE_REGISTER(LongSample);
+
+// Met by no rule until one test adds one.
+class Unruled : public Behaviour {
+    ENGINE_COMPONENT(Unruled)
+};
+ENGINE_REGISTER(Unruled);
+
 }  // namespace
 
 TEST_F(SceneFiles, ValuesThatLoadButSpoilPlayAreWarnedOfWhereWritten) {
@@ -344,4 +356,23 @@ TEST_F(SceneFiles, ValuesThatLoadButSpoilPlayAreWarnedOfWhereWritten) {
     // They load, and a player's log says why the level will not work.
     ASSERT_TRUE(w->scenes().load_now("Second"));
     for (const std::string& line : expected) EXPECT_TRUE(w.logged(line.substr(file.size() + 2))) << line;
+}
+
+TEST_F(SceneFiles, ContentRulesHoldForSubclassesOnlyAndARuleAddedLaterIsAsked) {
+    write("scenes/Second.json", "{\"objects\": [\n"
+                                "  {\"name\": \"Long\", \"components\": [{\"class\": \"LongSample\", \"count\": 2}]},\n"
+                                "  {\"name\": \"Plain\", \"components\": [{\"class\": \"Unruled\"}]}\n"
+                                "]}\n");
+    open();
+    auto warnings = [&] {
+        std::vector<std::string> texts;
+        for (const SceneError& e : w->scenes().check("Second")) texts.push_back(e.object + " " + e.field + ": " + e.message);
+        return texts;
+    };
+    const std::string long_sample = "Long LongSample.count: past the end of steps";
+    EXPECT_EQ(warnings(), std::vector<std::string>{long_sample});
+    EXPECT_EQ(warnings(), std::vector<std::string>{long_sample});  // the same once the classes are known
+    add_content_rule([](const Component& c) { return dynamic_cast<const Unruled*>(&c) != nullptr; },
+                     [](Component&, ContentProblems& problems) { problems.warn("", "checked"); });
+    EXPECT_EQ(warnings(), (std::vector<std::string>{long_sample, "Plain Unruled: checked"}));
 }
