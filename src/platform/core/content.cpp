@@ -23,8 +23,13 @@ bool read_text_file(const std::filesystem::path& file, std::string& out) {
         if (size == text.size()) text.resize(text.size() * 2 + 4096);
         const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
         if (n < 0 && errno == EINTR) continue;
-        // A read error ends the text where it stopped, as a stream would (a folder reads as empty).
-        if (n <= 0) break;
+        if (n < 0) {  // a folder, a failing disk: half a file is no file, and the caller says why
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
         size += static_cast<size_t>(n);
     }
     ::close(fd);

@@ -52,7 +52,9 @@ TEST(Traffic, SpawnerCountsDownAFixedStepAFrameAndSpawnsWhenTheCountGoesBelowZer
         lane.w.frames(1);
         EXPECT_FLOAT_EQ(lane.spawner->seconds, 2);
         ASSERT_EQ(lane.cars().size(), allowed ? 2u : 1u);
-        if (allowed) EXPECT_TRUE(lane.cars()[1]->name() == "traffic0" || lane.cars()[1]->name() == "traffic1");
+        if (allowed) {
+            EXPECT_TRUE(lane.cars()[1]->name() == "traffic0" || lane.cars()[1]->name() == "traffic1");
+        }
         if (allowed) lane.cars()[1]->get_component<Movement>()->set_enabled(false);
         lane.w.frames(201);
         EXPECT_EQ(lane.cars().size(), allowed ? 2u : 1u);

@@ -112,7 +112,9 @@ TEST(VideoNetwork, RewardedVideoFinishesWhenWatchedAndIsSkippedWhenClosedEarly) 
         std::vector<ShowResult> second;
         v.show(VideoNetwork::kDefaultPlacement, [&](ShowResult r) { second.push_back(r); });
         EXPECT_EQ(second, std::vector<ShowResult>{ShowResult::Failed});  // one advert at a time
-        if (c.player_closes_at_once) EXPECT_TRUE(v.close());
+        if (c.player_closes_at_once) {
+            EXPECT_TRUE(v.close());
+        }
         w.seconds(s.video_seconds + 0.5);
         EXPECT_FALSE(v.showing().active) << c.how;
         EXPECT_EQ(results, std::vector<ShowResult>{c.want}) << c.how;

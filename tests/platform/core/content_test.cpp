@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,7 +31,11 @@ TEST(ReadTextFile, ReadsWholeFilesByteForByte) {
     std::string status;
     EXPECT_TRUE(read_text_file("/proc/self/status", status));
     EXPECT_NE(status.find("Pid:"), std::string::npos);
-    std::string missing;
+    std::string missing = "kept";
     EXPECT_FALSE(read_text_file(dir / "missing.json", missing));
+    // A read that fails is a failure, not an empty file (a folder opens but cannot be read).
+    EXPECT_FALSE(read_text_file(dir, missing));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(missing, "kept");
     fs::remove_all(dir);
 }
