@@ -50,7 +50,18 @@ constexpr const char* kRing = R"({"objects": [
         {"name": "Arrow", "position": [0, 2, 0], "components": [{"class": "LookAtTarget", "xOffset": 0,
             "Target": "Park", "Road": "Road", "RoadGoals": ["Zone"], "roadReach": 5}]}]}]})";
 
-Vec3 level_direction(Vec3 from, Vec3 to) { return glm::normalize(Vec3(to.x - from.x, 0, to.z - from.z)); }
+// Moves the car, runs a frame, and checks the road point aimed at and that the
+// arrow points level from the car towards `aim`.
+void expect_aim(TestWorld& w, const LookAtTarget& look, Vec3 car, int point, Vec3 aim) {
+    w.object("Car").transform().set_position(car);
+    w.frames(1);
+    EXPECT_EQ(look.roadPoint, point);
+    const Vec3 f = w.object("Car/Arrow").transform().forward();
+    const Vec3 want = glm::normalize(Vec3(aim.x - car.x, 0, aim.z - car.z));
+    EXPECT_NEAR(f.x, want.x, 1e-4f);
+    EXPECT_NEAR(f.y, 0, 1e-4f);
+    EXPECT_NEAR(f.z, want.z, 1e-4f);
+}
 }  // namespace
 
 // While its target is a road goal the arrow leads along the road: it aims at
@@ -80,14 +91,7 @@ TEST(LookAtTarget, LeadsRoundARingRoadPointByPoint) {
                           Step{"back to a plain target", {0, 0, 5}, false, -1, {0, 0, -10}}}) {
         SCOPED_TRACE(s.name);
         look.Target = &w.object(s.plowing ? "Zone" : "Park");
-        w.object("Car").transform().set_position(s.car);
-        w.frames(1);
-        EXPECT_EQ(look.roadPoint, s.point);
-        const Vec3 f = w.object("Car/Arrow").transform().forward();
-        const Vec3 want = level_direction(s.car, s.aim);
-        EXPECT_NEAR(f.x, want.x, 1e-4f);
-        EXPECT_NEAR(f.y, 0, 1e-4f);
-        EXPECT_NEAR(f.z, want.z, 1e-4f);
+        expect_aim(w, look, s.car, s.point, s.aim);
     }
 }
 
@@ -109,13 +113,7 @@ TEST(LookAtTarget, ARoadToTheGoalEndsOnIt) {
     };
     for (const Step& s : {Step{{0, 0, 1}, 1, {-2, 0, 20}}, Step{{1, 0, 18}, 2, {18, 0, 40}},
                           Step{{30, 0, 30}, 2, {18, 0, 40}}, Step{{19, 0, 39}, 2, {18, 0, 40}}}) {
-        w.object("Car").transform().set_position(s.car);
-        w.frames(1);
-        EXPECT_EQ(look.roadPoint, s.point);
-        const Vec3 f = w.object("Car/Arrow").transform().forward();
-        const Vec3 want = level_direction(s.car, s.aim);
-        EXPECT_NEAR(f.x, want.x, 1e-4f);
-        EXPECT_NEAR(f.z, want.z, 1e-4f);
+        expect_aim(w, look, s.car, s.point, s.aim);
     }
 }
 
