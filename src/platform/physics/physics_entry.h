@@ -76,4 +76,9 @@ struct PhysicsEntry {
     }
 };
 
+// The entry a collision object stands for (its user pointer).
+inline PhysicsEntry* entry_of(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
+}
+
 }  // namespace engine
