@@ -222,6 +222,7 @@ void CarMain::reset_selected_car() {
 
 void CarMain::handle_keys() {
     engine::Input& in = world().input();
+    if (!in.any_key_down()) return;  // every key here acts as it goes down
     const bool shift = in.get_key(Key::left_shift) || in.get_key(Key::right_shift);
     auto down = [&](Key k) { return in.get_key_down(k); };
     if (down(Key::escape)) world().device().quit();

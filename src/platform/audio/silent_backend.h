@@ -2,7 +2,6 @@
 // Plays nothing but keeps every voice's clock exactly, so headless runs and
 // tests see the same playing/finished states a sound card would give.
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,6 +32,7 @@ private:
         float length;  // seconds
     };
     struct Voice {
+        VoiceId id;
         int clip;
         VoiceParams params;
         float time = 0;  // seconds into the clip
@@ -40,9 +40,13 @@ private:
 
     // False when the voice has reached its end.
     bool advance(Voice& v, float dt) const;
+    Voice* find(VoiceId voice);
+    const Voice* find(VoiceId voice) const;
 
     std::vector<Clip> clips_;
-    std::unordered_map<VoiceId, Voice> voices_;
+    // By id, so every call about a voice is a binary search, and a frame's
+    // sounds touch no heap once the vector has grown.
+    std::vector<Voice> voices_;
     std::unordered_set<int> warned_clips_;
     VoiceId next_voice_ = 1;
     bool paused_ = false;

@@ -190,7 +190,7 @@ void UiSystem::draw(GameObject& node, const Rect& parent, Vec2 scale, bool root,
 
 void UiSystem::run_gui_pass() {
     gui_pass_.clear();
-    world().for_each_active_behaviour([this](Behaviour& b) {
+    world().for_each_gui_user([this](Behaviour& b) {
         if (b.started() && !b.skipped_hooks().on_gui) gui_pass_.push_back(&b);
     });
     gui_.begin_pass();
