@@ -171,7 +171,8 @@ bool CarMain::SendInput(Car& car, bool reverse_requires_stop, bool brake_release
                             isSteerRightPressed};
     const DriveAxes axes{input.get_axis("Vertical"), input.get_axis("Horizontal"), input.get_axis("Jump")};
     const engine::Vec3 velocity = car.velocity();
-    const DriveMotion motion{glm::dot(velocity, car.forward()), glm::dot(velocity, car.right()),
+    const engine::Quat turn = car.transform().rotation();  // forward() and right() from one reading
+    const DriveMotion motion{glm::dot(velocity, turn * engine::Vec3(0, 0, 1)), glm::dot(velocity, turn * engine::Vec3(1, 0, 0)),
                              glm::length(car.angular_velocity())};
     DrivePedals pedals{steerValue, forwardValue, reverseValue, handbrakeValue};
     const DriveCommand cmd = drive_step(pedals, held, axes, motion, car.gear, reverse_requires_stop, brake_release);

@@ -45,6 +45,9 @@ public:
     virtual void set_listener(Vec3 position, Quat rotation, bool enabled) = 0;
     virtual void update(float dt_seconds) = 0;  // once a frame; frees finished voices
     virtual void pause_all(bool paused) = 0;     // voices started while paused wait too
+    // Whether where voices and the listener are changes anything: false for a
+    // backend that only keeps time, which is then given no positions.
+    virtual bool hears_positions() const { return true; }
 };
 
 float clamp_pitch(float pitch);

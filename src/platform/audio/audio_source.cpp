@@ -66,7 +66,7 @@ VoiceParams AudioSource::params(float volume_scale, bool looping) const {
     p.pitch = pitch_;
     p.loop = looping;
     p.spatial = spatial_;
-    if (spatial_) p.position = transform().position();
+    if (spatial_ && system_->backend().hears_positions()) p.position = transform().position();
     p.muted = mute_;
     p.paused = paused_;
     p.min_distance = min_distance_;
@@ -149,11 +149,13 @@ void AudioSource::set_clip(std::string clip) {
 
 void AudioSource::set_volume(float volume) {
     volume_ = volume;
+    if (system_ && system_->syncs_later()) return;
     push_params();
 }
 
 void AudioSource::set_pitch(float pitch) {
     pitch_ = pitch;
+    if (system_ && system_->syncs_later()) return;
     push_params();
 }
 

@@ -21,6 +21,7 @@ public:
     void set_listener(Vec3 position, Quat rotation, bool enabled) override;
     void update(float dt_seconds) override;
     void pause_all(bool paused) override { paused_ = paused; }
+    bool hears_positions() const override { return false; }
 
     size_t voice_count() const { return voices_.size(); }
     bool listener_enabled() const { return listener_enabled_; }

@@ -396,7 +396,7 @@ void World::run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool s
         }
         if ((!started_only || b->started()) && runs(*b)) guarded(*b, name, [&] { call(*b); });
     }
-    prune_hook_users(hook, skipped, any_skipped);
+    if (any_skipped || !unseen_[static_cast<int>(hook)].empty()) prune_hook_users(hook, skipped, any_skipped);
 }
 
 void World::prune_hook_users(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool any_skipped) {
@@ -408,10 +408,9 @@ void World::prune_hook_users(FrameHook hook, bool Behaviour::SkipHooks::*skipped
     }
 }
 
-const std::vector<Behaviour*>& World::gui_users() {
-    // A short list, so it is simply checked each time.
-    prune_hook_users(FrameHook::on_gui, &Behaviour::SkipHooks::on_gui, true);
-    return hook_users_[static_cast<int>(FrameHook::on_gui)];
+void World::gui_pass_ended(bool any_skipped) {
+    if (any_skipped || !unseen_[static_cast<int>(FrameHook::on_gui)].empty())
+        prune_hook_users(FrameHook::on_gui, &Behaviour::SkipHooks::on_gui, any_skipped);
 }
 
 // A system made during a pass (first used by a component another system woke)

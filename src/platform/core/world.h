@@ -147,9 +147,12 @@ public:
     // the GUI pass walks these alone.
     template <class F>
     void for_each_gui_user(F&& f) {
-        for (Behaviour* b : gui_users())
+        for (Behaviour* b : hook_users_[static_cast<int>(FrameHook::on_gui)])
             if (b && runs(*b)) f(*b);
     }
+    // After the GUI pass: true when one it called was found to leave on_gui
+    // empty, and those then leave the list.
+    void gui_pass_ended(bool any_skipped);
     // Runs `fn` as a hook of `component`, catching and logging what it throws.
     template <class F>
     void guarded(Component& component, const char* hook, F&& fn) {
@@ -198,8 +201,6 @@ private:
     void run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call);
     // Drops from a hook's list those seen to skip it (when `any_skipped`) and those unseen.
     void prune_hook_users(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool any_skipped);
-    // The on_gui list, pruned of what the last GUI pass found empty or unseen.
-    const std::vector<Behaviour*>& gui_users();
     void refill_hook_users();
     System& add_system(std::type_index type, std::unique_ptr<System> system);
     const std::vector<System*>& systems_pass();

@@ -194,12 +194,15 @@ void UiSystem::run_gui_pass() {
         if (b.started() && !b.skipped_hooks().on_gui) gui_pass_.push_back(&b);
     });
     gui_.begin_pass();
+    bool any_skipped = false;
     for (Behaviour* b : gui_pass_) {
         if (!b->is_active_and_enabled()) continue;  // switched off by an earlier one
         gui_.begin_behaviour();
         world().guarded(*b, "on_gui", [&] { b->on_gui(gui_); });
         gui_.end_behaviour();
+        any_skipped |= b->skipped_hooks().on_gui;
     }
+    world().gui_pass_ended(any_skipped);
     gui_.finish();
 }
 
