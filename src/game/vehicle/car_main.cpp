@@ -169,7 +169,8 @@ bool CarMain::SendInput(Car& car, bool reverse_requires_stop, bool brake_release
     engine::Input& input = world().input();
     const DriveButtons held{isAcceleratorPressed, isReversePressed, isHandBrakePressed, isSteerLeftPressed,
                             isSteerRightPressed};
-    const DriveAxes axes{input.get_axis("Vertical"), input.get_axis("Horizontal"), input.get_axis("Jump")};
+    using Axis = engine::Input::Axis;
+    const DriveAxes axes{input.get_axis(Axis::vertical), input.get_axis(Axis::horizontal), input.get_axis(Axis::jump)};
     const engine::Vec3 velocity = car.velocity();
     const engine::Quat turn = car.transform().rotation();  // forward() and right() from one reading
     const DriveMotion motion{glm::dot(velocity, turn * engine::Vec3(0, 0, 1)), glm::dot(velocity, turn * engine::Vec3(1, 0, 0)),

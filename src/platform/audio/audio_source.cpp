@@ -175,7 +175,7 @@ void AudioSource::set_spatial(bool on) {
 }
 
 void AudioSource::push_params() {
-    if (!system_) return;
+    if (!system_ || (main_ == kNoVoice && one_shots_.empty())) return;  // no voice to tell
     AudioBackend& backend = system_->backend();
     VoiceParams p = params(1, loop_);
     if (main_ != kNoVoice) backend.update_voice(main_, p);

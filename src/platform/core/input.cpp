@@ -273,9 +273,13 @@ void Input::release_all() {
 }
 
 float Input::get_axis(std::string_view axis) const {
-    int i = axis_index(axis);
-    if (i < 0) return 0;
-    auto index = static_cast<size_t>(i);
+    const int i = axis_index(axis);
+    return i < 0 ? 0.0f : get_axis(static_cast<Axis>(i));
+}
+
+float Input::get_axis(Axis axis) const {
+    auto index = static_cast<size_t>(axis);
+    if (index >= kAxes.size()) return 0;
     if (overrides_[index]) return *overrides_[index];
     const AxisKeys& keys = kAxes[index];
     bool positive = get_key(keys.positive[0]) || get_key(keys.positive[1]);

@@ -76,6 +76,9 @@ public:
     // axis' keys is held, then the gamepad. Unknown names read 0 and log one
     // warning per name.
     float get_axis(std::string_view axis) const;
+    // The same axes by number, for readers that ask every frame.
+    enum class Axis { vertical, horizontal, jump };
+    float get_axis(Axis axis) const;
     Vec2 mouse_position() const { return mouse_position_; }
     bool get_mouse_button(int button) const;
     bool get_mouse_button_down(int button) const;

@@ -199,7 +199,7 @@ float CarController::engine_torque(float rpm) const {
 
 void CarController::read_axes() {
     Input& in = world().input();
-    feed(in.get_axis("Vertical"), in.get_axis("Horizontal"), in.get_axis("Jump"));
+    feed(in.get_axis(Input::Axis::vertical), in.get_axis(Input::Axis::horizontal), in.get_axis(Input::Axis::jump));
 }
 
 void CarController::feed(float pedal, float steer, float hand) {
