@@ -70,10 +70,8 @@ engine::GameObject* Autopilot::button_object(Button b) const {
     return world().find(kButtonNames[static_cast<int>(b)]);
 }
 
-void Autopilot::hold(Button b, bool on) {
-    bool& held = held_[static_cast<int>(b)];
-    if (held == on) return;
-    held = on;
+void Autopilot::press(Button b, bool on) {
+    held_[static_cast<int>(b)] = on;
     // The on-screen button when it is there, else CarMain's handler directly.
     if (engine::PointerHandler* p = pointer_target(button_object(b))) {
         if (on) p->pointer_down();

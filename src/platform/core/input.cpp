@@ -120,6 +120,7 @@ Input::Input() {
 void Input::begin_frame(float real_time_seconds) {
     now_ = real_time_seconds;
     if (edges_) clear_edges();
+    if (touches_.empty()) return;
     drop_finished_touches();
     for (size_t i = 0; i < touches_.size(); ++i) {
         Touch& t = touches_[i];
@@ -282,8 +283,10 @@ float Input::get_axis(Axis axis) const {
     if (index >= kAxes.size()) return 0;
     if (overrides_[index]) return *overrides_[index];
     const AxisKeys& keys = kAxes[index];
-    bool positive = get_key(keys.positive[0]) || get_key(keys.positive[1]);
-    bool negative = get_key(keys.negative[0]) || get_key(keys.negative[1]);
+    // The table's keys are all in range: read them in place.
+    auto held = [this](Key k) { return k != Key::none && keys_[static_cast<size_t>(k)].held; };
+    bool positive = held(keys.positive[0]) || held(keys.positive[1]);
+    bool negative = held(keys.negative[0]) || held(keys.negative[1]);
     if (positive || negative) return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
     return apply_dead_zone(gamepad_[index]);
 }
