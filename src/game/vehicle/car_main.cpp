@@ -287,5 +287,6 @@ void CarMain::on_gui(engine::Gui& gui) {
         engine::Log::warning("CarMain on '" + game_object().path() + "': no GUI skin named '" + guiSkin +
                              "', the default one draws");
     }
+    if (world().unseen(*this, engine::World::FrameHook::on_gui)) return;  // the skin only dresses the picture
     gui.set_skin(skin);
 }

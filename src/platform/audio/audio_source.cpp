@@ -177,8 +177,12 @@ void AudioSource::set_spatial(bool on) {
 void AudioSource::push_params() {
     if (!system_ || (main_ == kNoVoice && one_shots_.empty())) return;  // no voice to tell
     AudioBackend& backend = system_->backend();
-    VoiceParams p = params(1, loop_);
+    const VoiceParams p = params(1, loop_);
     if (main_ != kNoVoice) backend.update_voice(main_, p);
+    push_one_shots(backend, p);
+}
+
+void AudioSource::push_one_shots(AudioBackend& backend, VoiceParams p) {
     p.loop = false;
     for (const OneShot& s : one_shots_) {
         p.volume = volume_ * s.volume_scale;
@@ -189,15 +193,21 @@ void AudioSource::push_params() {
 void AudioSource::sync() {
     if (!system_) return;
     AudioBackend& backend = system_->backend();
-    if (main_ != kNoVoice && !backend.is_playing(main_)) main_ = kNoVoice;
     std::erase_if(one_shots_, [&](const OneShot& s) { return !backend.is_playing(s.voice); });
     if (main_ != kNoVoice && clip_ != main_clip_) {
-        const bool was_paused = paused_;
-        play();
-        if (was_paused) pause();
-        return;
+        if (backend.is_playing(main_)) {
+            const bool was_paused = paused_;
+            play();
+            if (was_paused) pause();
+            return;
+        }
+        main_ = kNoVoice;  // ended: nothing to restart
     }
-    push_params();
+    if (main_ == kNoVoice && one_shots_.empty()) return;
+    const VoiceParams p = params(1, loop_);
+    // One call finds out whether the voice still plays and brings it up to date.
+    if (main_ != kNoVoice && !backend.update_playing_voice(main_, p)) main_ = kNoVoice;
+    push_one_shots(backend, p);
 }
 
 }  // namespace engine

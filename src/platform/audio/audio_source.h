@@ -64,6 +64,7 @@ private:
     VoiceParams params(float volume_scale, bool looping) const;
     VoiceId start(const std::string& name, float volume_scale, bool looping);
     void push_params();
+    void push_one_shots(AudioBackend& backend, VoiceParams p);
     void play_one_shot_named(std::string clip) { play_one_shot(clip); }
     void warn_once(const std::string& problem);
 

@@ -37,9 +37,16 @@ VoiceId SilentBackend::play(int clip, const VoiceParams& params) {
 }
 
 const SilentBackend::Voice* SilentBackend::find(VoiceId voice) const {
+    for (size_t i = hint_; i < voices_.size() && i < hint_ + 2; ++i)
+        if (voices_[i].id == voice) {
+            hint_ = i;
+            return &voices_[i];
+        }
     auto at = std::lower_bound(voices_.begin(), voices_.end(), voice,
                                [](const Voice& v, VoiceId wanted) { return v.id < wanted; });
-    return at != voices_.end() && at->id == voice ? &*at : nullptr;
+    if (at == voices_.end() || at->id != voice) return nullptr;
+    hint_ = static_cast<size_t>(at - voices_.begin());
+    return &*at;
 }
 
 SilentBackend::Voice* SilentBackend::find(VoiceId voice) {
@@ -52,6 +59,12 @@ void SilentBackend::stop(VoiceId voice) {
 
 void SilentBackend::update_voice(VoiceId voice, const VoiceParams& params) {
     if (Voice* v = find(voice)) v->params = params;
+}
+
+bool SilentBackend::update_playing_voice(VoiceId voice, const VoiceParams& params) {
+    Voice* v = find(voice);
+    if (v) v->params = params;
+    return v != nullptr;
 }
 
 bool SilentBackend::is_playing(VoiceId voice) const { return find(voice) != nullptr; }

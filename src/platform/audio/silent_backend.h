@@ -16,6 +16,7 @@ public:
     VoiceId play(int clip, const VoiceParams& params) override;
     void stop(VoiceId voice) override;
     void update_voice(VoiceId voice, const VoiceParams& params) override;
+    bool update_playing_voice(VoiceId voice, const VoiceParams& params) override;
     bool is_playing(VoiceId voice) const override;
     float voice_time(VoiceId voice) const override;
     void set_listener(Vec3 position, Quat rotation, bool enabled) override;
@@ -48,6 +49,9 @@ private:
     // By id, so every call about a voice is a binary search, and a frame's
     // sounds touch no heap once the vector has grown.
     std::vector<Voice> voices_;
+    // Where the last voice asked about was: a source asks about the same one
+    // again, or the next source about the next one.
+    mutable size_t hint_ = 0;
     std::unordered_set<int> warned_clips_;
     VoiceId next_voice_ = 1;
     bool paused_ = false;
