@@ -82,7 +82,9 @@ bool SilentBackend::advance(Voice& v, float dt) const {
     v.time += dt * clamp_pitch(v.params.pitch);
     if (v.params.loop) {
         // A looping empty clip stays at 0 and plays (silence) until stopped.
-        v.time = length > 0 ? std::fmod(v.time, length) : 0.0f;
+        // (Inside the clip the wrap changes nothing: only a passed end pays for it.)
+        if (!(length > 0)) v.time = 0;
+        else if (!(v.time < length)) v.time = std::fmod(v.time, length);
         return true;
     }
     if (v.time >= length) {
