@@ -169,9 +169,14 @@ void UiSystem::route_touches() {
 }
 
 void UiSystem::begin_frame() {
-    route_mouse();
-    route_touches();
-    gui_.begin_frame(world().input(), world().screen());
+    const Input& in = world().input();
+    // With nothing held and no pointer down, routing has nothing to do.
+    const bool mouse_busy = in.get_mouse_button_down(0) || in.get_mouse_button(0) || in.get_mouse_button_up(0);
+    if (mouse_busy || !pointers_.empty() || !in.touches().empty()) {
+        route_mouse();
+        route_touches();
+    }
+    gui_.begin_frame(in, world().screen());
 }
 
 // ---- drawing ---------------------------------------------------------------------------
