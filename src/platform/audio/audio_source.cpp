@@ -1,12 +1,14 @@
 #include "platform/audio/audio_source.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/described_field.h"
 
 namespace engine {
 
@@ -14,7 +16,8 @@ ENGINE_REGISTER(AudioSource);
 
 void AudioSource::describe(Fields& f) {
     Component::describe(f);
-    f.field("clip", clip_);
+    // Through a setter, so that sync knows when the clip may have changed.
+    described_field<std::string>(f, "clip", [&] { return clip_; }, [&](const std::string& v) { set_clip_name(v); });
     f.field("loop", loop_);
     f.field("volume", volume_);
     f.field("pitch", pitch_);
@@ -143,7 +146,7 @@ float AudioSource::time() const {
 // ---- settings that reach the playing voices ----
 
 void AudioSource::set_clip(std::string clip) {
-    clip_ = std::move(clip);
+    set_clip_name(std::move(clip));
     sync();
 }
 
@@ -194,7 +197,7 @@ void AudioSource::sync() {
     if (!system_) return;
     AudioBackend& backend = system_->backend();
     std::erase_if(one_shots_, [&](const OneShot& s) { return !backend.is_playing(s.voice); });
-    if (main_ != kNoVoice && clip_ != main_clip_) {
+    if (main_ != kNoVoice && std::exchange(clip_written_, false) && clip_ != main_clip_) {
         if (backend.is_playing(main_)) {
             const bool was_paused = paused_;
             play();

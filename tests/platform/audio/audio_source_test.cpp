@@ -160,6 +160,14 @@ TEST_F(SoundScene, ChangesReachThePlayingVoice) {
     w.frames(4, kStep);
     ASSERT_TRUE(write_field_text(horn, "clip", "sfx/quarter.wav", why)) << why;
     EXPECT_EQ(frames_until_silent(horn), 16);  // restarted on the new, shorter clip
+
+    // Every later write counts too; writing the clip it plays changes nothing.
+    horn.play();
+    w.frames(4, kStep);
+    ASSERT_TRUE(write_field_text(horn, "clip", "sfx/second.wav", why)) << why;
+    w.frames(8, kStep);
+    ASSERT_TRUE(write_field_text(horn, "clip", "sfx/second.wav", why)) << why;
+    EXPECT_EQ(frames_until_silent(horn), 56);
 }
 
 namespace {
