@@ -1,6 +1,7 @@
 #include "game/ui/spritesheet_animation.h"
 
 #include "platform/core/class_registry.h"
+#include "platform/core/world.h"
 #include "platform/ui/gui.h"
 
 ENGINE_REGISTER(SpritesheetAnimation);
@@ -19,6 +20,7 @@ void SpritesheetAnimation::start() {
 }
 
 void SpritesheetAnimation::on_gui(engine::Gui& gui) {
+    if (world().unseen(*this, engine::World::FrameHook::on_gui)) return;  // a picture only
     if (!isActive) return;
     gui.depth = 2;
     const float w = static_cast<float>(gui.screen_width()), h = static_cast<float>(gui.screen_height());

@@ -70,10 +70,8 @@ engine::GameObject* Autopilot::button_object(Button b) const {
     return world().find(kButtonNames[static_cast<int>(b)]);
 }
 
-void Autopilot::hold(Button b, bool on) {
-    bool& held = held_[static_cast<int>(b)];
-    if (held == on) return;
-    held = on;
+void Autopilot::press(Button b, bool on) {
+    held_[static_cast<int>(b)] = on;
     // The on-screen button when it is there, else CarMain's handler directly.
     if (engine::PointerHandler* p = pointer_target(button_object(b))) {
         if (on) p->pointer_down();
@@ -147,7 +145,8 @@ void Autopilot::update() {
     gap.y = 0;
     // A point passed close by counts as reached: circling back for it in a
     // tight bend takes the vehicle off the road.
-    const bool passed = glm::length(gap) < 3 * arrive_radius && glm::dot(car->forward(), gap) < 0;
+    const engine::Vec3 forward = car->forward();
+    const bool passed = glm::length(gap) < 3 * arrive_radius && glm::dot(forward, gap) < 0;
     const float speed = car->speed();
     const bool stop = point.name().rfind("Stop", 0) == 0;
     if (stop && approach_stop(speed, glm::length(gap))) return;
@@ -164,7 +163,7 @@ void Autopilot::update() {
     // Slow down for sharp turns: at the point ahead, or at the one after it
     // when that comes up soon. Heavy vehicles run wide otherwise.
     const float towards = heading_of(gap);
-    const float heading = turn_between(heading_of(car->forward()), towards);  // as steering wants it
+    const float heading = turn_between(heading_of(forward), towards);  // as steering wants it
     float turn = std::abs(heading);
     if (next_point + 1 < static_cast<int>(route->child_count()) && glm::length(gap) < corner_look_ahead) {
         engine::Vec3 after = route->child(static_cast<size_t>(next_point + 1)).transform().position() - target;

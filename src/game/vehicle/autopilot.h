@@ -35,7 +35,11 @@ public:
 
 private:
     enum class Button { accelerator, reverse, left, right, handbrake };
-    void hold(Button b, bool on);
+    // Presses or lets go of a button; most frames it is already as wanted.
+    void hold(Button b, bool on) {
+        if (held_[static_cast<int>(b)] != on) press(b, on);
+    }
+    void press(Button b, bool on);
     void release_all();
     bool press_objective_ok();
     void steer_towards(engine::Vec3 target, bool backwards);

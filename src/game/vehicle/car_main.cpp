@@ -169,9 +169,11 @@ bool CarMain::SendInput(Car& car, bool reverse_requires_stop, bool brake_release
     engine::Input& input = world().input();
     const DriveButtons held{isAcceleratorPressed, isReversePressed, isHandBrakePressed, isSteerLeftPressed,
                             isSteerRightPressed};
-    const DriveAxes axes{input.get_axis("Vertical"), input.get_axis("Horizontal"), input.get_axis("Jump")};
+    using Axis = engine::Input::Axis;
+    const DriveAxes axes{input.get_axis(Axis::vertical), input.get_axis(Axis::horizontal), input.get_axis(Axis::jump)};
     const engine::Vec3 velocity = car.velocity();
-    const DriveMotion motion{glm::dot(velocity, car.forward()), glm::dot(velocity, car.right()),
+    const engine::Quat turn = car.transform().rotation();  // forward() and right() from one reading
+    const DriveMotion motion{glm::dot(velocity, turn * engine::Vec3(0, 0, 1)), glm::dot(velocity, turn * engine::Vec3(1, 0, 0)),
                              glm::length(car.angular_velocity())};
     DrivePedals pedals{steerValue, forwardValue, reverseValue, handbrakeValue};
     const DriveCommand cmd = drive_step(pedals, held, axes, motion, car.gear, reverse_requires_stop, brake_release);
@@ -222,6 +224,7 @@ void CarMain::reset_selected_car() {
 
 void CarMain::handle_keys() {
     engine::Input& in = world().input();
+    if (!in.any_key_down()) return;  // every key here acts as it goes down
     const bool shift = in.get_key(Key::left_shift) || in.get_key(Key::right_shift);
     auto down = [&](Key k) { return in.get_key_down(k); };
     if (down(Key::escape)) world().device().quit();
@@ -284,5 +287,6 @@ void CarMain::on_gui(engine::Gui& gui) {
         engine::Log::warning("CarMain on '" + game_object().path() + "': no GUI skin named '" + guiSkin +
                              "', the default one draws");
     }
+    if (world().unseen(*this, engine::World::FrameHook::on_gui)) return;  // the skin only dresses the picture
     gui.set_skin(skin);
 }

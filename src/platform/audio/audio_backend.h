@@ -40,11 +40,20 @@ public:
     virtual VoiceId play(int clip, const VoiceParams& params) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual void update_voice(VoiceId voice, const VoiceParams& params) = 0;
+    // update_voice for a voice still playing; false, with nothing changed, once it has ended.
+    virtual bool update_playing_voice(VoiceId voice, const VoiceParams& params) {
+        if (!is_playing(voice)) return false;
+        update_voice(voice, params);
+        return true;
+    }
     virtual bool is_playing(VoiceId voice) const = 0;  // paused voices still count as playing
     virtual float voice_time(VoiceId voice) const = 0;  // seconds into the clip
     virtual void set_listener(Vec3 position, Quat rotation, bool enabled) = 0;
     virtual void update(float dt_seconds) = 0;  // once a frame; frees finished voices
     virtual void pause_all(bool paused) = 0;     // voices started while paused wait too
+    // Whether where voices and the listener are changes anything: false for a
+    // backend that only keeps time, which is then given no positions.
+    virtual bool hears_positions() const { return true; }
 };
 
 float clamp_pitch(float pitch);

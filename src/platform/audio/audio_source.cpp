@@ -1,12 +1,14 @@
 #include "platform/audio/audio_source.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/described_field.h"
 
 namespace engine {
 
@@ -14,7 +16,8 @@ ENGINE_REGISTER(AudioSource);
 
 void AudioSource::describe(Fields& f) {
     Component::describe(f);
-    f.field("clip", clip_);
+    // Through a setter, so that sync knows when the clip may have changed.
+    described_field<std::string>(f, "clip", [&] { return clip_; }, [&](const std::string& v) { set_clip_name(v); });
     f.field("loop", loop_);
     f.field("volume", volume_);
     f.field("pitch", pitch_);
@@ -66,7 +69,7 @@ VoiceParams AudioSource::params(float volume_scale, bool looping) const {
     p.pitch = pitch_;
     p.loop = looping;
     p.spatial = spatial_;
-    if (spatial_) p.position = transform().position();
+    if (spatial_ && system_->backend().hears_positions()) p.position = transform().position();
     p.muted = mute_;
     p.paused = paused_;
     p.min_distance = min_distance_;
@@ -143,17 +146,19 @@ float AudioSource::time() const {
 // ---- settings that reach the playing voices ----
 
 void AudioSource::set_clip(std::string clip) {
-    clip_ = std::move(clip);
+    set_clip_name(std::move(clip));
     sync();
 }
 
 void AudioSource::set_volume(float volume) {
     volume_ = volume;
+    if (system_ && system_->syncs_later()) return;
     push_params();
 }
 
 void AudioSource::set_pitch(float pitch) {
     pitch_ = pitch;
+    if (system_ && system_->syncs_later()) return;
     push_params();
 }
 
@@ -173,10 +178,14 @@ void AudioSource::set_spatial(bool on) {
 }
 
 void AudioSource::push_params() {
-    if (!system_) return;
+    if (!system_ || (main_ == kNoVoice && one_shots_.empty())) return;  // no voice to tell
     AudioBackend& backend = system_->backend();
-    VoiceParams p = params(1, loop_);
+    const VoiceParams p = params(1, loop_);
     if (main_ != kNoVoice) backend.update_voice(main_, p);
+    push_one_shots(backend, p);
+}
+
+void AudioSource::push_one_shots(AudioBackend& backend, VoiceParams p) {
     p.loop = false;
     for (const OneShot& s : one_shots_) {
         p.volume = volume_ * s.volume_scale;
@@ -187,15 +196,21 @@ void AudioSource::push_params() {
 void AudioSource::sync() {
     if (!system_) return;
     AudioBackend& backend = system_->backend();
-    if (main_ != kNoVoice && !backend.is_playing(main_)) main_ = kNoVoice;
     std::erase_if(one_shots_, [&](const OneShot& s) { return !backend.is_playing(s.voice); });
-    if (main_ != kNoVoice && clip_ != main_clip_) {
-        const bool was_paused = paused_;
-        play();
-        if (was_paused) pause();
-        return;
+    if (main_ != kNoVoice && std::exchange(clip_written_, false) && clip_ != main_clip_) {
+        if (backend.is_playing(main_)) {
+            const bool was_paused = paused_;
+            play();
+            if (was_paused) pause();
+            return;
+        }
+        main_ = kNoVoice;  // ended: nothing to restart
     }
-    push_params();
+    if (main_ == kNoVoice && one_shots_.empty()) return;
+    const VoiceParams p = params(1, loop_);
+    // One call finds out whether the voice still plays and brings it up to date.
+    if (main_ != kNoVoice && !backend.update_playing_voice(main_, p)) main_ = kNoVoice;
+    push_one_shots(backend, p);
 }
 
 }  // namespace engine

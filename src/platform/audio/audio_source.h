@@ -64,10 +64,18 @@ private:
     VoiceParams params(float volume_scale, bool looping) const;
     VoiceId start(const std::string& name, float volume_scale, bool looping);
     void push_params();
+    void push_one_shots(AudioBackend& backend, VoiceParams p);
     void play_one_shot_named(std::string clip) { play_one_shot(clip); }
     void warn_once(const std::string& problem);
 
     std::string clip_;           // generated clip name or .wav path under the content folder
+    // clip_ was written since the main voice started or sync last looked
+    // (until then it is the main voice's clip: no need to compare them).
+    bool clip_written_ = false;
+    void set_clip_name(std::string clip) {
+        clip_ = std::move(clip);
+        clip_written_ = true;
+    }
     bool loop_ = false;
     float volume_ = 1;           // 0 .. 1
     float pitch_ = 1;            // playback rate, kMinPitch .. kMaxPitch

@@ -74,7 +74,10 @@ void AudioSystem::add(AudioListener& listener) {
 void AudioSystem::remove(AudioListener& listener) { std::erase(listeners_, &listener); }
 
 void AudioSystem::place_listener() {
-    if (const AudioListener* l = listener()) {
+    const AudioListener* l = listener();
+    if (l && !backend_->hears_positions()) {
+        backend_->set_listener(Vec3(0), Quat(1, 0, 0, 0), true);
+    } else if (l) {
         const Transform& t = l->transform();
         backend_->set_listener(t.position(), t.rotation(), true);
     } else {
@@ -85,6 +88,7 @@ void AudioSystem::place_listener() {
 void AudioSystem::application_paused(bool paused) { backend_->pause_all(paused); }
 
 void AudioSystem::frame_update(float) {
+    sync_ahead_ = false;
     place_listener();
     for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->sync();
     backend_->update(world().time().unscaled_delta_time);

@@ -34,6 +34,10 @@ public:
     int order() const override { return 100; }
     // Steps voices by real frame time: sounds carry on while the game clock is frozen.
     void frame_update(float dt) override;
+    void begin_frame() override { sync_ahead_ = true; }
+    // True from the start of a frame until its sources are brought up to
+    // date: a volume or pitch set meanwhile reaches the voices then, once.
+    bool syncs_later() const { return sync_ahead_; }
     // Sound holds its place while the game is in the background.
     void application_paused(bool paused) override;
 
@@ -60,6 +64,7 @@ private:
     ClipLibrary clips_;
     const Content* clips_content_ = nullptr;  // the content the clip folder came from
     bool clips_ready_ = false;
+    bool sync_ahead_ = false;
     std::unordered_map<std::string, int> handles_;
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;  // in the order they were enabled

@@ -1,7 +1,8 @@
 #include "platform/audio/silent_backend.h"
 
+#include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -27,21 +28,50 @@ VoiceId SilentBackend::play(int clip, const VoiceParams& params) {
     }
     const VoiceId id = next_voice_++;
     if (next_voice_ == kNoVoice) next_voice_ = 1;
-    voices_[id] = Voice{clip, params};
+    // Ids only grow until they wrap round, so this is nearly always the end.
+    auto at = std::lower_bound(voices_.begin(), voices_.end(), id,
+                               [](const Voice& v, VoiceId wanted) { return v.id < wanted; });
+    if (at != voices_.end() && at->id == id) *at = Voice{id, clip, params};
+    else voices_.insert(at, Voice{id, clip, params});
     return id;
 }
 
-void SilentBackend::stop(VoiceId voice) { voices_.erase(voice); }
-
-void SilentBackend::update_voice(VoiceId voice, const VoiceParams& params) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.params = params;
+const SilentBackend::Voice* SilentBackend::find(VoiceId voice) const {
+    for (size_t i = hint_; i < voices_.size() && i < hint_ + 2; ++i)
+        if (voices_[i].id == voice) {
+            hint_ = i;
+            return &voices_[i];
+        }
+    auto at = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                               [](const Voice& v, VoiceId wanted) { return v.id < wanted; });
+    if (at == voices_.end() || at->id != voice) return nullptr;
+    hint_ = static_cast<size_t>(at - voices_.begin());
+    return &*at;
 }
 
-bool SilentBackend::is_playing(VoiceId voice) const { return voices_.contains(voice); }
+SilentBackend::Voice* SilentBackend::find(VoiceId voice) {
+    return const_cast<Voice*>(std::as_const(*this).find(voice));
+}
+
+void SilentBackend::stop(VoiceId voice) {
+    if (const Voice* v = find(voice)) voices_.erase(voices_.begin() + (v - voices_.data()));
+}
+
+void SilentBackend::update_voice(VoiceId voice, const VoiceParams& params) {
+    if (Voice* v = find(voice)) v->params = params;
+}
+
+bool SilentBackend::update_playing_voice(VoiceId voice, const VoiceParams& params) {
+    Voice* v = find(voice);
+    if (v) v->params = params;
+    return v != nullptr;
+}
+
+bool SilentBackend::is_playing(VoiceId voice) const { return find(voice) != nullptr; }
 
 float SilentBackend::voice_time(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? 0.0f : it->second.time;
+    const Voice* v = find(voice);
+    return v ? v->time : 0.0f;
 }
 
 void SilentBackend::set_listener(Vec3, Quat, bool enabled) { listener_enabled_ = enabled; }
@@ -52,7 +82,9 @@ bool SilentBackend::advance(Voice& v, float dt) const {
     v.time += dt * clamp_pitch(v.params.pitch);
     if (v.params.loop) {
         // A looping empty clip stays at 0 and plays (silence) until stopped.
-        v.time = length > 0 ? std::fmod(v.time, length) : 0.0f;
+        // (Inside the clip the wrap changes nothing: only a passed end pays for it.)
+        if (!(length > 0)) v.time = 0;
+        else if (!(v.time < length)) v.time = std::fmod(v.time, length);
         return true;
     }
     if (v.time >= length) {
@@ -65,9 +97,7 @@ bool SilentBackend::advance(Voice& v, float dt) const {
 void SilentBackend::update(float dt_seconds) {
     if (paused_) return;
     const float dt = std::isfinite(dt_seconds) && dt_seconds > 0 ? dt_seconds : 0.0f;
-    for (auto it = voices_.begin(); it != voices_.end();) {
-        it = advance(it->second, dt) ? std::next(it) : voices_.erase(it);
-    }
+    std::erase_if(voices_, [&](Voice& v) { return !advance(v, dt); });
 }
 
 }  // namespace engine

@@ -119,8 +119,8 @@ Input::Input() {
 
 void Input::begin_frame(float real_time_seconds) {
     now_ = real_time_seconds;
-    for (ButtonState& k : keys_) k.next_frame();
-    for (ButtonState& b : mouse_buttons_) b.next_frame();
+    if (edges_) clear_edges();
+    if (touches_.empty()) return;
     drop_finished_touches();
     for (size_t i = 0; i < touches_.size(); ++i) {
         Touch& t = touches_[i];
@@ -135,6 +135,16 @@ void Input::begin_frame(float real_time_seconds) {
             t.phase = TouchPhase::stationary;
         }
     }
+}
+
+void Input::clear_edges() {
+    edges_ = false;
+    auto next = [this](ButtonState& s) {
+        s.next_frame();
+        edges_ |= s.went_up;  // a release held back a frame: its edge is cleared next time
+    };
+    for (ButtonState& k : keys_) next(k);
+    for (ButtonState& b : mouse_buttons_) next(b);
 }
 
 void Input::drop_finished_touches() {
@@ -155,6 +165,7 @@ void Input::set_key(Key key, bool pressed) {
     if (key == Key::none || i < 0 || i >= kKeyCount) return;
     ButtonState& state = keys_[static_cast<size_t>(i)];
     pressed ? state.press() : state.release();
+    edges_ = true;
 }
 
 void Input::set_mouse_position(Vec2 screen_point) { mouse_position_ = screen_point; }
@@ -163,6 +174,7 @@ void Input::set_mouse_button(int button, bool pressed) {
     if (button < 0 || button >= kMouseButtons) return;
     ButtonState& state = mouse_buttons_[static_cast<size_t>(button)];
     pressed ? state.press() : state.release();
+    edges_ = true;
 }
 
 int Input::find_live_touch(int id) const {
@@ -253,6 +265,7 @@ void Input::set_gamepad_axis(std::string_view axis, float value) {
 void Input::release_all() {
     for (ButtonState& k : keys_) k.release();
     for (ButtonState& b : mouse_buttons_) b.release();
+    edges_ = true;
     for (int i = static_cast<int>(touches_.size()) - 1; i >= 0; --i) {
         const Touch& t = touches_[static_cast<size_t>(i)];
         if (!is_finished(t.phase)) end_touch(t.id, nullptr, TouchPhase::canceled);
@@ -261,13 +274,19 @@ void Input::release_all() {
 }
 
 float Input::get_axis(std::string_view axis) const {
-    int i = axis_index(axis);
-    if (i < 0) return 0;
-    auto index = static_cast<size_t>(i);
+    const int i = axis_index(axis);
+    return i < 0 ? 0.0f : get_axis(static_cast<Axis>(i));
+}
+
+float Input::get_axis(Axis axis) const {
+    auto index = static_cast<size_t>(axis);
+    if (index >= kAxes.size()) return 0;
     if (overrides_[index]) return *overrides_[index];
     const AxisKeys& keys = kAxes[index];
-    bool positive = get_key(keys.positive[0]) || get_key(keys.positive[1]);
-    bool negative = get_key(keys.negative[0]) || get_key(keys.negative[1]);
+    // The table's keys are all in range: read them in place.
+    auto held = [this](Key k) { return k != Key::none && keys_[static_cast<size_t>(k)].held; };
+    bool positive = held(keys.positive[0]) || held(keys.positive[1]);
+    bool negative = held(keys.negative[0]) || held(keys.negative[1]);
     if (positive || negative) return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
     return apply_dead_zone(gamepad_[index]);
 }
@@ -322,6 +341,7 @@ const Touch& Input::touch(int index) const {
 bool Input::back_pressed() const { return get_key_down(Key::escape); }
 
 bool Input::any_key_down() const {
+    if (!edges_) return false;
     auto down = [](const ButtonState& s) { return s.went_down; };
     return std::any_of(keys_.begin(), keys_.end(), down) ||
            std::any_of(mouse_buttons_.begin(), mouse_buttons_.end(), down);

@@ -76,6 +76,9 @@ public:
     // axis' keys is held, then the gamepad. Unknown names read 0 and log one
     // warning per name.
     float get_axis(std::string_view axis) const;
+    // The same axes by number, for readers that ask every frame.
+    enum class Axis { vertical, horizontal, jump };
+    float get_axis(Axis axis) const;
     Vec2 mouse_position() const { return mouse_position_; }
     bool get_mouse_button(int button) const;
     bool get_mouse_button_down(int button) const;
@@ -107,11 +110,15 @@ private:
     int axis_index(std::string_view axis) const;  // -1 (after one warning) when unknown
     int find_live_touch(int id) const;
     void end_touch(int id, const Vec2* p, TouchPhase phase);
+    void clear_edges();
     void drop_finished_touches();
     const ButtonState* key_state(Key key) const;
     const ButtonState* mouse_state(int button) const;
 
     float now_ = 0;
+    // Some button may hold an edge or a pending release for begin_frame to clear;
+    // most frames none does, and the clearing walk is skipped.
+    bool edges_ = false;
     std::array<ButtonState, kKeyCount> keys_{};
     std::array<ButtonState, kMouseButtons> mouse_buttons_{};
     Vec2 mouse_position_{0, 0};

@@ -373,7 +373,8 @@ bool World::unseen(Behaviour& b, FrameHook hook) {
 
 void World::refill_hook_users() {
     const bool Behaviour::SkipHooks::*skipped[kHookCount] = {
-        &Behaviour::SkipHooks::fixed_update, &Behaviour::SkipHooks::update, &Behaviour::SkipHooks::late_update};
+        &Behaviour::SkipHooks::fixed_update, &Behaviour::SkipHooks::update, &Behaviour::SkipHooks::late_update,
+        &Behaviour::SkipHooks::on_gui};
     for (int h = 0; h < kHookCount; ++h) {
         hook_users_[h].clear();
         for (Behaviour* b : behaviours_)
@@ -395,11 +396,21 @@ void World::run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool s
         }
         if ((!started_only || b->started()) && runs(*b)) guarded(*b, name, [&] { call(*b); });
     }
+    if (any_skipped || !unseen_[static_cast<int>(hook)].empty()) prune_hook_users(hook, skipped, any_skipped);
+}
+
+void World::prune_hook_users(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool any_skipped) {
+    std::vector<Behaviour*>& users = hook_users_[static_cast<int>(hook)];
     if (any_skipped) std::erase_if(users, [&](const Behaviour* b) { return b && b->skipped_hooks().*skipped; });
     if (std::vector<Behaviour*>& unseen = unseen_[static_cast<int>(hook)]; !unseen.empty()) {
         std::erase_if(users, [&](const Behaviour* b) { return std::find(unseen.begin(), unseen.end(), b) != unseen.end(); });
         unseen.clear();
     }
+}
+
+void World::gui_pass_ended(bool any_skipped) {
+    if (any_skipped || !unseen_[static_cast<int>(FrameHook::on_gui)].empty())
+        prune_hook_users(FrameHook::on_gui, &Behaviour::SkipHooks::on_gui, any_skipped);
 }
 
 // A system made during a pass (first used by a component another system woke)

@@ -63,7 +63,7 @@ public:
     // follow, wheel meshes, particles, tread animation, the plow's trail) then stops.
     bool presenting() const { return presenting_; }
     void set_presenting(bool presenting);
-    enum class FrameHook { fixed_update, update, late_update };
+    enum class FrameHook { fixed_update, update, late_update, on_gui };
     // Asked from inside a hook that only feeds the picture: true when nothing
     // presents, and the frame loop then stops calling that hook of `b` until
     // presenting is turned on again.
@@ -137,12 +137,22 @@ public:
     // background or came back; repeats of the same state are ignored.
     void set_application_paused(bool paused);
     bool application_paused() const { return app_paused_; }
-    // Hook for the GUI pass and anything else that walks behaviours.
+    // Hook for anything that walks behaviours.
     template <class F>
     void for_each_active_behaviour(F&& f) {
         for (Behaviour* b : behaviours_)
             if (b && runs(*b)) f(*b);
     }
+    // The same, in the same order, over those whose class may draw in on_gui:
+    // the GUI pass walks these alone.
+    template <class F>
+    void for_each_gui_user(F&& f) {
+        for (Behaviour* b : hook_users_[static_cast<int>(FrameHook::on_gui)])
+            if (b && runs(*b)) f(*b);
+    }
+    // After the GUI pass: true when one it called was found to leave on_gui
+    // empty, and those then leave the list.
+    void gui_pass_ended(bool any_skipped);
     // Runs `fn` as a hook of `component`, catching and logging what it throws.
     template <class F>
     void guarded(Component& component, const char* hook, F&& fn) {
@@ -186,9 +196,11 @@ private:
     // Behaviours that may still use a per-frame hook, in creation order (null
     // when gone): one drops out once its class is seen to leave the hook empty,
     // so a pass walks only those that do something in it.
-    static constexpr int kHookCount = 3;  // the FrameHooks
+    static constexpr int kHookCount = 4;  // the FrameHooks
     template <class Call>
     void run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call);
+    // Drops from a hook's list those seen to skip it (when `any_skipped`) and those unseen.
+    void prune_hook_users(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool any_skipped);
     void refill_hook_users();
     System& add_system(std::type_index type, std::unique_ptr<System> system);
     const std::vector<System*>& systems_pass();

@@ -112,10 +112,13 @@ void Gui::forget_missing_touches(const Input& input) {
 void Gui::begin_frame(const Input& input, const Screen& screen) {
     screen_w_ = screen.width;
     screen_h_ = screen.height;
+    // Most frames nothing points at all: nothing to track or forget.
+    const bool mouse_busy = input.get_mouse_button_down(0) || input.get_mouse_button(0) || input.get_mouse_button_up(0);
+    if (pointers_.empty() && !mouse_busy && input.touches().empty()) return;
     std::erase_if(pointers_, [](const Pointer& p) { return p.released; });
 
     const Vec2 mouse = to_gui(input.mouse_position());
-    if (input.get_mouse_button_down(0) || input.get_mouse_button(0) || input.get_mouse_button_up(0))
+    if (mouse_busy)
         track(kMouse, mouse, input.get_mouse_button_down(0), input.get_mouse_button_up(0));
     else
         std::erase_if(pointers_, [](const Pointer& p) { return p.id == kMouse; });

@@ -169,9 +169,14 @@ void UiSystem::route_touches() {
 }
 
 void UiSystem::begin_frame() {
-    route_mouse();
-    route_touches();
-    gui_.begin_frame(world().input(), world().screen());
+    const Input& in = world().input();
+    // With nothing held and no pointer down, routing has nothing to do.
+    const bool mouse_busy = in.get_mouse_button_down(0) || in.get_mouse_button(0) || in.get_mouse_button_up(0);
+    if (mouse_busy || !pointers_.empty() || !in.touches().empty()) {
+        route_mouse();
+        route_touches();
+    }
+    gui_.begin_frame(in, world().screen());
 }
 
 // ---- drawing ---------------------------------------------------------------------------
@@ -190,16 +195,19 @@ void UiSystem::draw(GameObject& node, const Rect& parent, Vec2 scale, bool root,
 
 void UiSystem::run_gui_pass() {
     gui_pass_.clear();
-    world().for_each_active_behaviour([this](Behaviour& b) {
+    world().for_each_gui_user([this](Behaviour& b) {
         if (b.started() && !b.skipped_hooks().on_gui) gui_pass_.push_back(&b);
     });
     gui_.begin_pass();
+    bool any_skipped = false;
     for (Behaviour* b : gui_pass_) {
         if (!b->is_active_and_enabled()) continue;  // switched off by an earlier one
         gui_.begin_behaviour();
         world().guarded(*b, "on_gui", [&] { b->on_gui(gui_); });
         gui_.end_behaviour();
+        any_skipped |= b->skipped_hooks().on_gui;
     }
+    world().gui_pass_ended(any_skipped);
     gui_.finish();
 }
 

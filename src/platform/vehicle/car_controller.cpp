@@ -199,7 +199,7 @@ float CarController::engine_torque(float rpm) const {
 
 void CarController::read_axes() {
     Input& in = world().input();
-    feed(in.get_axis("Vertical"), in.get_axis("Horizontal"), in.get_axis("Jump"));
+    feed(in.get_axis(Input::Axis::vertical), in.get_axis(Input::Axis::horizontal), in.get_axis(Input::Axis::jump));
 }
 
 void CarController::feed(float pedal, float steer, float hand) {
@@ -223,14 +223,17 @@ void CarController::fixed_update() {
     const float dt = world().time().delta_time;
     if (!(dt > 0)) return;
     if (read_device_input) read_axes();
-    steer(dt);
-    drive(dt);
+    // Nothing moves the body until the physics step: one reading serves the whole step.
+    const float v = speed();
+    steer(dt, v);
+    drive(dt, v);
     hold_roll();
 }
 
-float CarController::steer_limit() const {
+float CarController::steer_limit() const { return steer_limit_at(speed()); }
+
+float CarController::steer_limit_at(float v) const {
     const float top = std::max(max_speed, 1.0f);
-    const float v = speed();
     float lock = steering_lock * (1 + (clean01(high_speed_steering) - 1) * clean01(std::abs(v * 3.6f) / top));
     // Past the speed where the lock would pull harder than cornering_limit, ease it to that pull.
     if (cornering_limit > 0 && v * v > 1e-4f)
@@ -238,26 +241,31 @@ float CarController::steer_limit() const {
     return lock;
 }
 
-void CarController::steer(float dt) {
-    const float wanted = (std::isfinite(steering) ? std::clamp(steering, -1.0f, 1.0f) : 0.0f) * steer_limit();
+void CarController::steer(float dt, float v) {
+    const float wanted = (std::isfinite(steering) ? std::clamp(steering, -1.0f, 1.0f) : 0.0f) * steer_limit_at(v);
     steer_angle_ = move_towards(steer_angle_, wanted, std::max(steering_rate, 0.01f) * steering_lock * dt);
     for (size_t i = 0; i < wheels_.size(); ++i)
         if (places_[i].front) wheels_[i]->steer_angle = steer_angle_;
 }
 
-bool CarController::driven(const WheelPlace& p) const {
+DriveAxle CarController::driven_axle() const {
     CarSettings* s = settings_.get();
     int axle = drive_axle;
     if (s && s->traction_axle_mode() != 0) axle = s->traction_axle_mode() - 1;
-    switch (static_cast<DriveAxle>(std::clamp(axle, 0, 2))) {
+    return static_cast<DriveAxle>(std::clamp(axle, 0, 2));
+}
+
+bool CarController::driven(const WheelPlace& p, DriveAxle axle) {
+    switch (axle) {
         case DriveAxle::front: return p.front;
         case DriveAxle::all: return true;
         default: return p.rear;
     }
 }
 
-void CarController::drive(float dt) {
+void CarController::drive(float dt, float v) {
     CarSettings* s = settings_.get();
+    const DriveAxle axle = driven_axle();
     const bool anti_lock = s ? s->abs_active() : abs;
     const bool traction = s ? s->traction_control : traction_control;
     const bool stability = s ? s->stability_control : stability_control;
@@ -266,7 +274,7 @@ void CarController::drive(float dt) {
     float wheel_rpm = 0;
     int n_driven = 0;
     for (size_t i = 0; i < wheels_.size(); ++i)
-        if (driven(places_[i])) wheel_rpm += wheels_[i]->rpm(), ++n_driven;
+        if (driven(places_[i], axle)) wheel_rpm += wheels_[i]->rpm(), ++n_driven;
     if (n_driven) wheel_rpm /= static_cast<float>(n_driven);
     gearbox_.update(std::clamp(gear, -1, 1), std::abs(wheel_rpm * gearbox_.ratio()), dt);
     const float ratio = gearbox_.ratio();
@@ -277,13 +285,12 @@ void CarController::drive(float dt) {
     } else {
         engine_rpm_ = std::max(idle_rpm, std::abs(wheel_rpm * ratio));
     }
-    const float kmh = speed_kmh();
+    const float kmh = v * 3.6f;  // as speed_kmh()
     if ((gearbox_.gear() > 0 && kmh >= max_speed) || (gearbox_.gear() < 0 && -kmh >= max_reverse_speed)) pedal = 0;
 
     // Stability control: a nose that swings round faster than the steering
     // asks gets the outer front wheel braked and the throttle eased.
     float correction = 0;  // + brakes the front left, - the front right
-    const float v = speed();
     if (stability && std::abs(v) > 3 && gearbox_.gear() > 0) {
         const float yaw = glm::dot(angular_velocity(), transform().up());
         const float asked = v * std::tan(glm::radians(steer_angle_)) / wheelbase_;
@@ -314,7 +321,7 @@ void CarController::drive(float dt) {
         w.sideways_friction.stiffness = p.base_sideways * grip * (p.rear && !p.front ? rear_grip : 1.0f);
         WheelHit hit;
         const bool grounded = w.get_ground_hit(hit);
-        const bool is_driven = driven(p);
+        const bool is_driven = driven(p, axle);
         float motor = is_driven ? per_wheel : 0.0f;
         if (traction && motor != 0 && grounded) {
             // Past the grip peak the tyre pulls less the more it spins: ease the torque back to it.

@@ -98,11 +98,14 @@ private:
     bool prepare();
     void apply_vehicle();
     void read_axes();
-    void steer(float dt);
-    void drive(float dt);
+    // `v` is speed() at the start of the step.
+    void steer(float dt, float v);
+    void drive(float dt, float v);
     void hold_roll();
+    float steer_limit_at(float v) const;
     float engine_torque(float rpm) const;
-    bool driven(const WheelPlace& p) const;
+    DriveAxle driven_axle() const;  // the scene's, or the one CarSettings picks
+    static bool driven(const WheelPlace& p, DriveAxle axle);
 
     std::string preset_;
     Ref<RigidBody> body_;

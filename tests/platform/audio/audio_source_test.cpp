@@ -9,6 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/silent_backend.h"
+#include "platform/core/class_registry.h"
 #include "platform/core/field_access.h"
 #include "support/test_world.h"
 #include "tools/sound/wav.h"
@@ -159,6 +160,41 @@ TEST_F(SoundScene, ChangesReachThePlayingVoice) {
     w.frames(4, kStep);
     ASSERT_TRUE(write_field_text(horn, "clip", "sfx/quarter.wav", why)) << why;
     EXPECT_EQ(frames_until_silent(horn), 16);  // restarted on the new, shorter clip
+
+    // Every later write counts too; writing the clip it plays changes nothing.
+    horn.play();
+    w.frames(4, kStep);
+    ASSERT_TRUE(write_field_text(horn, "clip", "sfx/second.wav", why)) << why;
+    w.frames(8, kStep);
+    ASSERT_TRUE(write_field_text(horn, "clip", "sfx/second.wav", why)) << why;
+    EXPECT_EQ(frames_until_silent(horn), 56);
+}
+
+namespace {
+
+// Sets its source's pitch from a frame's update, as engine sounds do.
+class PitchEveryFrame : public Behaviour {
+    ENGINE_COMPONENT(PitchEveryFrame)
+public:
+    AudioSource* source = nullptr;
+    float pitch = 1;
+    void update() override { source->set_pitch(pitch); }
+};
+ENGINE_REGISTER(PitchEveryFrame);
+
+}  // namespace
+
+TEST_F(SoundScene, APitchSetDuringAFrameTimesThatFramesSound) {
+    AudioSource& horn = source("Horn");
+    auto& driver = w.object("Horn").add_component<PitchEveryFrame>();
+    driver.source = &horn;
+    driver.pitch = 2;
+    w.frames(1, kStep);  // the driver starts
+    horn.play();
+    EXPECT_EQ(frames_until_silent(horn), 32);
+    driver.pitch = 0.5f;
+    horn.play();
+    EXPECT_EQ(frames_until_silent(horn), 128);
 }
 
 TEST_F(SoundScene, DisablingStopsItsVoicesAndEnablingPlaysOnAwake) {

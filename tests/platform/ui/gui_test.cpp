@@ -162,3 +162,52 @@ TEST_F(GuiPass, StylesAndTintsReachTheCommands) {
     EXPECT_EQ(gui().text_of(picture), "life_box");
     EXPECT_EQ(picture.color, (Color{1, 0.5f, 1, 1}));  // content colour is for text
 }
+
+namespace {
+
+// A HUD picture: draws only while someone can see it; counts how often it is asked.
+class PictureOnly : public Behaviour {
+    ENGINE_COMPONENT(PictureOnly)
+public:
+    int asked = 0, drawn = 0;
+    void on_gui(Gui& gui) override {
+        ++asked;
+        if (world().unseen(*this, World::FrameHook::on_gui)) return;
+        ++drawn;
+        gui.draw_texture({0, 0, 10, 10}, "sprite");
+    }
+};
+ENGINE_REGISTER(PictureOnly);
+
+class NoGui : public Behaviour {
+    ENGINE_COMPONENT(NoGui)
+};
+ENGINE_REGISTER(NoGui);
+
+}  // namespace
+
+TEST_F(GuiPass, BehavioursLeaveThePassOnlyForAnEmptyOrUnseenHook) {
+    w->create_object("Quiet").add_component<NoGui>();
+    auto& a = painter("A", 0);
+    auto& picture = w->create_object("Picture").add_component<PictureOnly>();
+    auto& b = painter("B", 0);
+    frame();
+    EXPECT_EQ(picture.drawn, 1);
+
+    w->set_presenting(false);
+    b.game_object().set_active(false);
+    frame();
+    frame();
+    b.game_object().set_active(true);  // an inactive painter stays a GUI user
+    frame();
+    EXPECT_EQ(picture.asked, 2);  // told once, then left out
+    EXPECT_EQ(a.passes, 4);
+    EXPECT_EQ(b.passes, 2);
+    EXPECT_EQ(label_order(), (std::vector<std::string>{"A", "B"}));
+
+    w->set_presenting(true);
+    frame();
+    EXPECT_EQ(picture.drawn, 2);
+    EXPECT_EQ(a.passes, 5);
+    EXPECT_EQ(b.passes, 3);
+}
