@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/names.h"
+
 namespace engine {
 
 ClassRegistry& ClassRegistry::instance() {
@@ -16,10 +18,9 @@ void ClassRegistry::add(std::string name, Factory factory) {
 }
 
 const ClassRegistry::Entry* ClassRegistry::find(std::string_view name) const {
-    // Scenes create hundreds of components by name from well over a hundred
-    // classes: most names differ in length or first letter, looked at first.
+    // Scenes create hundreds of components by name from well over a hundred classes.
     for (const Entry& e : entries_)
-        if (e.name.size() == name.size() && (name.empty() || (e.name[0] == name[0] && e.name == name))) return &e;
+        if (same_name(e.name, name)) return &e;
     return nullptr;
 }
 

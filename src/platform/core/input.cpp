@@ -332,6 +332,11 @@ bool Input::get_mouse_button_up(int button) const {
     return s && s->went_up;
 }
 
+bool Input::mouse_button_active(int button) const {
+    const ButtonState* s = mouse_state(button);
+    return s && (s->went_down || s->held || s->went_up);
+}
+
 const Touch& Input::touch(int index) const {
     static const Touch kNoTouch{-1, TouchPhase::canceled, Vec2(0, 0), Vec2(0, 0), 0};
     if (index < 0 || index >= touch_count()) return kNoTouch;

@@ -83,6 +83,8 @@ public:
     bool get_mouse_button(int button) const;
     bool get_mouse_button_down(int button) const;
     bool get_mouse_button_up(int button) const;
+    // Went down, is held or came up this frame: the mouse has something to say.
+    bool mouse_button_active(int button) const;
     int touch_count() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const;  // a resting dummy when out of range
     const std::vector<Touch>& touches() const { return touches_; }

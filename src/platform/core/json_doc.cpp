@@ -6,6 +6,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "platform/core/names.h"
+
 namespace engine {
 namespace {
 
@@ -425,12 +427,8 @@ const JsonValue* JsonValue::find(std::string_view key) const {
 
 size_t JsonValue::find_member(std::string_view key) const {
     if (type != Type::object) return members.size();
-    // Keys of one object mostly differ in length or first letter: those
-    // are looked at before the whole key is compared.
-    for (size_t i = 0; i < members.size(); ++i) {
-        const std::string& name = members[i].first;
-        if (name.size() == key.size() && (key.empty() || (name[0] == key[0] && name == key))) return i;
-    }
+    for (size_t i = 0; i < members.size(); ++i)
+        if (same_name(members[i].first, key)) return i;
     return members.size();
 }
 

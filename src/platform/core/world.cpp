@@ -333,8 +333,7 @@ void World::run_fixed_steps() {
         fixed_accumulator_ -= step;
         ++steps;
         time_.delta_time = static_cast<float>(step);
-        run_hook(FrameHook::fixed_update, &Behaviour::SkipHooks::fixed_update, false, "fixed_update",
-                 [](Behaviour& b) { b.fixed_update(); });
+        run_hook(FrameHook::fixed_update, false, "fixed_update", [](Behaviour& b) { b.fixed_update(); });
         for (System* s : systems_pass()) s->fixed_step(static_cast<float>(step));
     }
     if (steps == time_.max_fixed_steps) fixed_accumulator_ = std::min(fixed_accumulator_, step);
@@ -351,12 +350,11 @@ void World::run_updates() {
     }
     start_pass_.clear();
 
-    run_hook(FrameHook::update, &Behaviour::SkipHooks::update, true, "update", [](Behaviour& b) { b.update(); });
+    run_hook(FrameHook::update, true, "update", [](Behaviour& b) { b.update(); });
 }
 
 void World::run_late_updates() {
-    run_hook(FrameHook::late_update, &Behaviour::SkipHooks::late_update, true, "late_update",
-             [](Behaviour& b) { b.late_update(); });
+    run_hook(FrameHook::late_update, true, "late_update", [](Behaviour& b) { b.late_update(); });
 }
 
 void World::set_presenting(bool presenting) {
@@ -371,47 +369,51 @@ bool World::unseen(Behaviour& b, FrameHook hook) {
     return true;
 }
 
+namespace {
+// Each FrameHook's flag in Behaviour::SkipHooks, in the enum's order.
+constexpr bool Behaviour::SkipHooks::*kSkipFlag[] = {&Behaviour::SkipHooks::fixed_update, &Behaviour::SkipHooks::update,
+                                                     &Behaviour::SkipHooks::late_update, &Behaviour::SkipHooks::on_gui};
+}  // namespace
+
+bool World::skips(const Behaviour& b, FrameHook hook) {
+    return b.skipped_hooks().*kSkipFlag[static_cast<int>(hook)];
+}
+
 void World::refill_hook_users() {
-    const bool Behaviour::SkipHooks::*skipped[kHookCount] = {
-        &Behaviour::SkipHooks::fixed_update, &Behaviour::SkipHooks::update, &Behaviour::SkipHooks::late_update,
-        &Behaviour::SkipHooks::on_gui};
     for (int h = 0; h < kHookCount; ++h) {
         hook_users_[h].clear();
         for (Behaviour* b : behaviours_)
-            if (b && !(b->skipped_hooks().*skipped[h])) hook_users_[h].push_back(b);
+            if (b && !skips(*b, static_cast<FrameHook>(h))) hook_users_[h].push_back(b);
     }
 }
 
 // Behaviours made during the pass join from the next one on.
 template <class Call>
-void World::run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call) {
+void World::run_hook(FrameHook hook, bool started_only, const char* name, Call call) {
     std::vector<Behaviour*>& users = hook_users_[static_cast<int>(hook)];
     pass_.assign(users.begin(), users.end());
     bool any_skipped = false;
     for (Behaviour* b : pass_) {
         if (!b) continue;
-        if (b->skipped_hooks().*skipped) {
+        if (skips(*b, hook)) {
             any_skipped = true;
             continue;
         }
         if ((!started_only || b->started()) && runs(*b)) guarded(*b, name, [&] { call(*b); });
     }
-    if (any_skipped || !unseen_[static_cast<int>(hook)].empty()) prune_hook_users(hook, skipped, any_skipped);
+    prune_hook_users(hook, any_skipped);
 }
 
-void World::prune_hook_users(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool any_skipped) {
+void World::prune_hook_users(FrameHook hook, bool any_skipped) {
     std::vector<Behaviour*>& users = hook_users_[static_cast<int>(hook)];
-    if (any_skipped) std::erase_if(users, [&](const Behaviour* b) { return b && b->skipped_hooks().*skipped; });
+    if (any_skipped) std::erase_if(users, [&](const Behaviour* b) { return b && skips(*b, hook); });
     if (std::vector<Behaviour*>& unseen = unseen_[static_cast<int>(hook)]; !unseen.empty()) {
         std::erase_if(users, [&](const Behaviour* b) { return std::find(unseen.begin(), unseen.end(), b) != unseen.end(); });
         unseen.clear();
     }
 }
 
-void World::gui_pass_ended(bool any_skipped) {
-    if (any_skipped || !unseen_[static_cast<int>(FrameHook::on_gui)].empty())
-        prune_hook_users(FrameHook::on_gui, &Behaviour::SkipHooks::on_gui, any_skipped);
-}
+void World::gui_pass_ended(bool any_skipped) { prune_hook_users(FrameHook::on_gui, any_skipped); }
 
 // A system made during a pass (first used by a component another system woke)
 // joins from the next pass on.

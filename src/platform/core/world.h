@@ -137,13 +137,7 @@ public:
     // background or came back; repeats of the same state are ignored.
     void set_application_paused(bool paused);
     bool application_paused() const { return app_paused_; }
-    // Hook for anything that walks behaviours.
-    template <class F>
-    void for_each_active_behaviour(F&& f) {
-        for (Behaviour* b : behaviours_)
-            if (b && runs(*b)) f(*b);
-    }
-    // The same, in the same order, over those whose class may draw in on_gui:
+    // The active behaviours whose class may draw in on_gui, in creation order:
     // the GUI pass walks these alone.
     template <class F>
     void for_each_gui_user(F&& f) {
@@ -198,9 +192,10 @@ private:
     // so a pass walks only those that do something in it.
     static constexpr int kHookCount = 4;  // the FrameHooks
     template <class Call>
-    void run_hook(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool started_only, const char* name, Call call);
+    void run_hook(FrameHook hook, bool started_only, const char* name, Call call);
+    static bool skips(const Behaviour& b, FrameHook hook);  // its class was seen to leave `hook` empty
     // Drops from a hook's list those seen to skip it (when `any_skipped`) and those unseen.
-    void prune_hook_users(FrameHook hook, bool Behaviour::SkipHooks::*skipped, bool any_skipped);
+    void prune_hook_users(FrameHook hook, bool any_skipped);
     void refill_hook_users();
     System& add_system(std::type_index type, std::unique_ptr<System> system);
     const std::vector<System*>& systems_pass();

@@ -204,6 +204,20 @@ void shoot(const RayShot& shot, RayCallback& cb, const std::vector<const btDbvtN
     }
 }
 
+// Solids, and zones when asked, passing through `ignore`: what every query looks for.
+template <class Callback>
+void look_for(Callback& cb, const PhysicsEntry* ignore, bool include_triggers) {
+    cb.m_collisionFilterGroup = physics_group::all;
+    cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
+    cb.ignore = ignore ? ignore->object.get() : nullptr;
+}
+
+// A hit's normal as the world gives it, made unit; straight up when it has none.
+Vec3 unit_normal(const btVector3& n) {
+    const Vec3 v = to_vec(n);
+    return glm::length(v) > 1e-9f ? glm::normalize(v) : Vec3(0, 1, 0);
+}
+
 }  // namespace
 
 // A ray's far end and, after the cast, its answer.
@@ -223,9 +237,7 @@ struct RayEnds {
     }
     RayCallback callback(const PhysicsEntry* ignore, bool include_triggers) const {
         RayCallback cb;
-        cb.m_collisionFilterGroup = physics_group::all;
-        cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
-        cb.ignore = ignore ? ignore->object.get() : nullptr;
+        look_for(cb, ignore, include_triggers);
         cb.from = from;
         cb.to = to;
         cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -239,8 +251,7 @@ struct RayEnds {
         hit.collider = c;
         hit.distance = cb.m_closestHitFraction * reach;
         hit.point = origin + direction / length * hit.distance;
-        const Vec3 n = to_vec(cb.normal);
-        hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
+        hit.normal = unit_normal(cb.normal);
         return true;
     }
 };
@@ -344,9 +355,7 @@ bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float 
     const float reach = std::min(max_distance, 1e6f);
     btSphereShape sphere(radius);
     SweepCallback cb;
-    cb.m_collisionFilterGroup = physics_group::all;
-    cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
-    cb.ignore = ignore ? ignore->object.get() : nullptr;
+    look_for(cb, ignore, include_triggers);
     const Vec3 to = origin + direction / length * reach;
     dynamics_->convexSweepTest(&sphere, to_bt(origin, kIdentity), to_bt(to, kIdentity), cb);
     if (!cb.hasHit()) return false;
@@ -366,17 +375,14 @@ bool PhysicsWorld::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat ro
     const float length = glm::length(to - from);
     if (!(length > 1e-7f) || !finite(from) || !finite(to)) return false;
     SweepCallback cb;
-    cb.m_collisionFilterGroup = physics_group::all;
-    cb.m_collisionFilterMask = physics_group::solids;
-    cb.ignore = ignore ? ignore->object.get() : nullptr;
+    look_for(cb, ignore, false);
     dynamics_->convexSweepTest(&shape, to_bt(from, rotation), to_bt(to, rotation), cb);
     if (!cb.hasHit()) return false;
     const PhysicsEntry* e = entry_of(cb.object);
     hit.collider = e ? e->part(cb.part) : nullptr;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = to_vec(cb.point);
-    const Vec3 n = to_vec(cb.normal);
-    hit.normal = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3(0, 1, 0);
+    hit.normal = unit_normal(cb.normal);
     return true;
 }
 

@@ -113,7 +113,7 @@ void Gui::begin_frame(const Input& input, const Screen& screen) {
     screen_w_ = screen.width;
     screen_h_ = screen.height;
     // Most frames nothing points at all: nothing to track or forget.
-    const bool mouse_busy = input.get_mouse_button_down(0) || input.get_mouse_button(0) || input.get_mouse_button_up(0);
+    const bool mouse_busy = input.mouse_button_active(0);
     if (pointers_.empty() && !mouse_busy && input.touches().empty()) return;
     std::erase_if(pointers_, [](const Pointer& p) { return p.released; });
 

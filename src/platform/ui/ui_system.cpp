@@ -171,7 +171,7 @@ void UiSystem::route_touches() {
 void UiSystem::begin_frame() {
     const Input& in = world().input();
     // With nothing held and no pointer down, routing has nothing to do.
-    const bool mouse_busy = in.get_mouse_button_down(0) || in.get_mouse_button(0) || in.get_mouse_button_up(0);
+    const bool mouse_busy = in.mouse_button_active(0);
     if (mouse_busy || !pointers_.empty() || !in.touches().empty()) {
         route_mouse();
         route_touches();

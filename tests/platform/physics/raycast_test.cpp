@@ -87,6 +87,17 @@ void expect_same_answer(const PhysicsWorld::Ray& batched, bool found, const Rayc
     EXPECT_EQ(batched.hit.normal, alone.normal);
 }
 
+// Two boxes, the second `offset_x` along and half as tall, whose top faces lie
+// in one plane at y = 1: rays straight down meet both at once, a tie.
+void coplanar_slabs(TestWorld& w, Vec3 at, float size, float offset_x) {
+    GameObject& a = w->create_object("Slab A");
+    a.transform().set_position(at + Vec3(0, 0.5f, 0));
+    a.add_component<BoxCollider>().set_size({size, 1, size});
+    GameObject& b = w->create_object("Slab B");
+    b.transform().set_position(at + Vec3(offset_x, 0.75f, 0));
+    b.add_component<BoxCollider>().set_size({size, 0.5f, size});
+}
+
 }  // namespace
 
 // Rays cast together answer as each would alone: nearest solid, the ignored
@@ -106,13 +117,7 @@ TEST(Raycast, RaysCastTogetherAnswerAsEachAlone) {
         ball.transform().set_position({-6.0f + 4.0f * i, 0.5f, -4});
         ball.add_component<SphereCollider>();
     }
-    // Two slabs with one top face, overlapping: rays down meet both at once.
-    GameObject& slab_a = w->create_object("Slab A");
-    slab_a.transform().set_position({0, 0.5f, 10});
-    slab_a.add_component<BoxCollider>().set_size({4, 1, 4});
-    GameObject& slab_b = w->create_object("Slab B");
-    slab_b.transform().set_position({1, 0.75f, 10});
-    slab_b.add_component<BoxCollider>().set_size({4, 0.5f, 4});
+    coplanar_slabs(w, {0, 0, 10}, 4, 1);
     zone(w, "Zone", {0, 1, 2}, {3, 3, 1});
     crate(w, "Crate", {3, 0.5f, 0});
     GameObject& car = w->create_object("Car");
@@ -179,12 +184,7 @@ TEST(Raycast, RaysForSolidsFindFixedObjectsAsTheTreeWalkDoes) {
         post.add_component<BoxCollider>().set_size({0.5f, 2, 0.5f + 0.3f * static_cast<float>(i % 5)});
         posts.push_back(&post);
     }
-    GameObject& slab_a = w->create_object("Slab A");  // two top faces in one plane
-    slab_a.transform().set_position({0, 0.5f, -8});
-    slab_a.add_component<BoxCollider>().set_size({6, 1, 6});
-    GameObject& slab_b = w->create_object("Slab B");
-    slab_b.transform().set_position({2, 0.75f, -8});
-    slab_b.add_component<BoxCollider>().set_size({6, 0.5f, 6});
+    coplanar_slabs(w, {0, 0, -8}, 6, 2);
     GameObject& rock = w->create_object("Rock");
     rock.transform().set_position({-4, 0.5f, -3});
     rock.add_component<SphereCollider>();
