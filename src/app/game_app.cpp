@@ -155,8 +155,8 @@ bool GameApp::finished() {
     return world_.device().quit_requested() || frame_limit_reached() || decided;
 }
 
-bool GameApp::attach_autopilot(const std::string& route, std::string& error) {
-    auto pilot = engine::ClassRegistry::instance().create("Autopilot");
+bool GameApp::attach_autopilot(const std::string& route, std::string& error, bool novice) {
+    auto pilot = engine::ClassRegistry::instance().create(novice ? "NoviceDriver" : "Autopilot");
     if (!pilot) {
         error = "this build has no autopilot";
         return false;
@@ -165,9 +165,9 @@ bool GameApp::attach_autopilot(const std::string& route, std::string& error) {
         error = "no route object '" + route + "'";
         return false;
     }
-    engine::GameObject& holder = world_.create_object("Autopilot");
+    engine::GameObject& holder = world_.create_object(novice ? "Novice Driver" : "Autopilot");
     engine::Component& c = holder.add_component(std::move(pilot));
-    if (!route.empty() && !engine::write_field_text(c, "route", route, error)) return false;
+    if (!route.empty() && !novice && !engine::write_field_text(c, "route", route, error)) return false;
     return true;
 }
 
@@ -195,7 +195,7 @@ bool GameApp::start_run() {
     if (!start(options_.autoplay && options_.scene.empty() ? "Level01" : options_.scene)) return false;
     if (options_.autoplay) {
         std::string error;
-        if (!attach_autopilot("", error)) {
+        if (!attach_autopilot("", error, options_.novice)) {
             std::fprintf(stderr, "snowplow: %s\n", error.c_str());
             return false;
         }

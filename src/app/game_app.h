@@ -50,8 +50,9 @@ public:
     // "fail ..."), empty until then.
     const std::string& level_result() const { return level_result_; }
     // Puts the autopilot into the running scene, driving along `route` (an
-    // object path; empty uses the scene's own route).
-    bool attach_autopilot(const std::string& route, std::string& error);
+    // object path; empty uses the scene's own route), or with `novice` the
+    // novice driver, who needs no route.
+    bool attach_autopilot(const std::string& route, std::string& error, bool novice = false);
     // Nothing in the picture moves by itself (no physics, or the clock
     // stopped): a windowed run then redraws it only now and then.
     bool picture_is_calm() const;

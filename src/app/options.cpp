@@ -54,6 +54,8 @@ const char* usage_text() {
   --at SECONDS           when to take the screenshot (default 0)
   --platform NAME        pretend to run on android, ios or other
   --autoplay             the autopilot drives the level; exit 0 when won, 1 when not
+  --autoplay novice      a first-time player drives it instead: keyboard axes only, reacting
+                         to what the screen shows (the arrow, the way ahead, the HUD)
   --gles                 draw through OpenGL ES 3.0, the phones' API (default: desktop
                          OpenGL 3.3, or ES where desktop OpenGL is missing)
   --verbose              show debug lines on the terminal
@@ -87,7 +89,11 @@ ParseResult parse_options(int argc, const char* const* argv) {
         else if (arg == "--stats") o.stats = true;
         else if (arg == "--check-content") o.check_content = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
-        else if (arg == "--autoplay") o.autoplay = true;
+        else if (arg == "--autoplay") {
+            o.autoplay = true;
+            // "--autoplay novice": the driver who sees only the screen.
+            if (i + 1 < argc && std::string_view(argv[i + 1]) == "novice") o.novice = true, ++i;
+        }
         else if (arg == "--verbose") o.verbose = true;
         else if (arg == "--gles") o.gles = true;
         else if (arg == "--quiet") o.quiet = true;

@@ -26,6 +26,7 @@ struct Options {
     double screenshot_at = 0;
     std::string platform;               // pretend to run on "android" or "ios"
     bool autoplay = false;
+    bool novice = false;                // with autoplay: the novice driver instead of the autopilot
     bool gles = false;                  // draw through OpenGL ES 3.0, as on a phone
     bool verbose = false;               // debug lines on the terminal too
     bool quiet = false;                 // only errors on the terminal

@@ -467,6 +467,8 @@ int ScenarioRunner::execute(const ScenarioLine& l) {
         const engine::Value arg = l.args.size() > 2 ? (l.args[2].quoted ? engine::Value(a(2)) : engine::value_from_text(a(2)))
                                                     : engine::Value{};
         w.send_message(*o, a(1), arg);
+    } else if (verb == "drive" && a(0) == "novice") {
+        if (!app_.attach_autopilot("", error, true)) return fail_line(l, error);
     } else if (verb == "drive") {
         GameObject* route = target(a(0), error);
         if (!route) return fail_line(l, error);

@@ -18,14 +18,24 @@ void LoadingSpot::describe(engine::Fields& f) {
     f.field("stop_speed", stop_speed);
     f.field("next_goal", next_goal);
     f.field("arrow", arrow);
+    f.field("hint", hint);
+    f.field("near_distance", near_distance);
+    f.field("near_text", near_text);
+    f.field("on_text", on_text);
     f.field("loading", loading);
     f.field("loaded", loaded);
+}
+
+void LoadingSpot::start() {
+    if (!hint) hint = world().find_any("Stop Hint");
 }
 
 void LoadingSpot::on_trigger_stay(engine::Collider& other) {
     if (loading || !rescue_zone::root_tagged(other, "bus")) return;
     auto* car = rescue_zone::root_of(other).get_component<engine::CarController>();
-    if (!car || std::abs(car->speed()) > stop_speed) return;
+    if (!car) return;
+    on_spot_at_ = world().time().time;
+    if (std::abs(car->speed()) > stop_speed) return;
     loading = true;
     // Inputs are frozen as they are now: full brake, no throttle.
     car->throttle = 0;
@@ -38,11 +48,39 @@ void LoadingSpot::on_trigger_stay(engine::Collider& other) {
 }
 
 void LoadingSpot::update() {
-    if (!loading || loaded || trolley->game_object().active_in_hierarchy()) return;
+    if (!loading) {
+        // Seen on the spot in the last physics step or two.
+        const bool on_spot = on_spot_at_ >= 0 && world().time().time - on_spot_at_ < 0.05;
+        show_hint(on_spot ? &on_text : vehicle_near() ? &near_text : nullptr);
+        return;
+    }
+    show_hint(nullptr);
+    if (loaded || trolley->game_object().active_in_hierarchy()) return;
     loaded = true;
     if (engine::GameObject* car_main = scene_helpers::find_named(world(), "CarMain", *this))
         world().send_message(*car_main, "EnableControls");
     if (!next_goal) return;
     next_goal->set_active(true);
     if (auto* look = arrow ? arrow->get_component<LookAtTarget>() : nullptr) look->Target = next_goal.get();
+}
+
+void LoadingSpot::show_hint(const std::string* text) {
+    if (text == shown_ || !hint) return;
+    shown_ = text;
+    hint->set_active(text != nullptr);
+    if (!text) return;
+    if (!scene_helpers::set_text(*hint, *text))
+        if (engine::GameObject* line = scene_helpers::find_in_tree(*hint, [](engine::GameObject& o) {
+                return !scene_helpers::text_of(o).empty();
+            }))
+            scene_helpers::set_text(*line, *text);
+}
+
+bool LoadingSpot::vehicle_near() const {
+    const engine::Vec3 here = transform().position();
+    for (engine::GameObject* o : world().find_all_with_tag("bus")) {
+        const engine::Vec3 d = o->transform().position() - here;
+        if (o->get_component<engine::CarController>() && glm::length(engine::Vec2(d.x, d.z)) < near_distance) return true;
+    }
+    return false;
 }

@@ -4,7 +4,11 @@
 // input and the brakes stay on) and the stretcher sets off along its path into
 // the ambulance, whose door and inner zones take it from there. Once the
 // stretcher is inside (its object hidden), the vehicle is released, the next
-// goal appears and the guidance arrow turns to it.
+// goal appears and the guidance arrow turns to it. While the vehicle is near
+// the spot, and then on it, a hint line says to slow down and to stop: a
+// player who drives through does not see the stretcher wait.
+#include <string>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/vehicle/path_follower.h"
@@ -17,10 +21,22 @@ public:
     float stop_speed = 1.0f;                    // m/s; slower than this counts as at rest
     engine::Ref<engine::GameObject> next_goal;  // shown once the stretcher is in; may be unset
     engine::Ref<engine::GameObject> arrow;      // guidance arrow (LookAtTarget) to turn to it; may be unset
+    engine::Ref<engine::GameObject> hint;       // the hint line (its text on it or a child); unset: "Stop Hint"
+    float near_distance = 35;                   // metres from the spot where the slow-down hint shows
+    std::string near_text = "SLOW DOWN: stop on the blue loading spot";
+    std::string on_text = "STOP here to load the patient";
     bool loading = false;                       // the stretcher is on its way
     bool loaded = false;                        // it is in and the vehicle is free again
 
     void describe(engine::Fields& f) override;
+    void start() override;
     void on_trigger_stay(engine::Collider& other) override;
     void update() override;
+
+private:
+    void show_hint(const std::string* text);  // null hides it
+    bool vehicle_near() const;
+
+    double on_spot_at_ = -1;   // game time the vehicle was last seen on the spot
+    const std::string* shown_ = nullptr;
 };
