@@ -119,8 +119,10 @@ NoviceDriver::Sight NoviceDriver::look(engine::CarController& car) {
         s.arrow_shown = true;
         s.arrow_turn = wrap_degrees(heading_of(arrow->transform().forward()) - heading);
     }
-    // The HUD changes slowly; look it over a few times a second.
     const Sight* last = count_ > 1 ? &sights_[static_cast<size_t>((newest_ + sights_.size() - 1) % sights_.size())] : nullptr;
+    if (last && s.time > last->time)
+        s.speeding_up = 0.8f * last->speeding_up + 0.2f * (s.speed_kmh - last->speed_kmh) / (s.time - last->time);
+    // The HUD changes slowly; look it over a few times a second.
     if (last && s.time - glance_time_ < kGlanceSeconds) {
         s.stop_hint = last->stop_hint;
         s.slow_hint = last->slow_hint;
@@ -155,9 +157,13 @@ const NoviceDriver::Sight& NoviceDriver::seen_a_reaction_ago(float now) const {
 // The driver's whole policy.
 NoviceDriver::Keys NoviceDriver::decide(const Sight& s, float dt) {
     Keys k;
-    if (s.stop_hint) {  // stop as asked and wait
+    if (s.stop_hint) {  // brake as asked, let go as it comes to rest, and wait
         stuck_for_ = backing_for_ = 0;
-        k.vertical = s.speed_kmh > 1 ? -1 : s.speed_kmh < -1 ? 1 : 0;
+        // Where the speed will be by the time the foot moves.
+        const float soon = s.speed_kmh + s.speeding_up * reaction_seconds;
+        // Slow enough, it rolls to rest by itself; a foot on the other pedal would
+        // only set it going the other way.
+        k.vertical = s.speed_kmh > 0 && soon > 3 ? -1 : s.speed_kmh < 0 && soon < -3 ? 1 : 0;
         return k;
     }
     if (backing_for_ > 0) {

@@ -48,6 +48,7 @@ public:
         bool arrow_shown = false;
         float arrow_turn = 0;      // degrees from the vehicle's heading to the arrow's, + right
         float speed_kmh = 0;       // along the vehicle's heading, negative backwards
+        float speeding_up = 0;     // km/h per second, as the speed was seen to change
         bool stop_hint = false;    // a line on the screen starts "STOP"
         bool slow_hint = false;    // ... or "SLOW"
         std::array<float, kRays> clear{};  // metres free along each ray, up to look_ahead
