@@ -70,6 +70,7 @@ void NoviceDriver::describe(engine::Fields& f) {
     f.field("stuck_seconds", stuck_seconds);
     f.field("back_up_seconds", back_up_seconds);
     f.field("tap_labels", tap_labels);
+    f.field("watch_arrow", watch_arrow);
 }
 
 void NoviceDriver::start() {
@@ -115,7 +116,7 @@ NoviceDriver::Sight NoviceDriver::look(engine::CarController& car) {
     s.speed_kmh = car.speed_kmh();
     const engine::Vec3 forward = car.forward();
     const float heading = heading_of(forward);
-    if (engine::GameObject* arrow = shown_arrow(car.game_object())) {
+    if (engine::GameObject* arrow = watch_arrow ? shown_arrow(car.game_object()) : nullptr) {
         s.arrow_shown = true;
         s.arrow_turn = wrap_degrees(heading_of(arrow->transform().forward()) - heading);
     }
@@ -131,15 +132,20 @@ NoviceDriver::Sight NoviceDriver::look(engine::CarController& car) {
         read_hints(s);
     }
     const engine::Vec3 eye = car.transform().position() + engine::Vec3(0, eye_height, 0);
-    const engine::PhysicsEntry* own = body_entry(car.game_object());
+    std::array<engine::PhysicsWorld::Ray, kRays> rays;
     for (int i = 0; i < kRays; ++i) {
         const float a = glm::radians(heading + ray_angle(i));
-        const engine::Vec3 way{std::sin(a), 0, std::cos(a)};
-        engine::RaycastHit hit;
-        float clear = look_ahead;
+        rays[static_cast<size_t>(i)].origin = eye;
+        rays[static_cast<size_t>(i)].direction = {std::sin(a), 0, std::cos(a)};
+        rays[static_cast<size_t>(i)].max_distance = look_ahead;
+    }
+    // Refreshed first: the refresh may rebuild the vehicle's own entry.
+    physics_->refresh();
+    physics_->raycast_past(body_entry(car.game_object()), rays);
+    for (int i = 0; i < kRays; ++i) {
+        const engine::PhysicsWorld::Ray& r = rays[static_cast<size_t>(i)];
         // Ground and the tops of gentle slopes are road, not an obstacle.
-        if (physics_->raycast_past(own, eye, way, look_ahead, hit) && hit.normal.y < 0.7f) clear = hit.distance;
-        s.clear[static_cast<size_t>(i)] = clear;
+        s.clear[static_cast<size_t>(i)] = r.found && r.hit.normal.y < 0.7f ? r.hit.distance : look_ahead;
     }
     return s;
 }

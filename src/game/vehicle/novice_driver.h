@@ -36,6 +36,7 @@ public:
     float stuck_seconds = 2;         // s of being stuck before backing up
     float back_up_seconds = 2;       // s of reversing with the wheel turned
     std::vector<std::string> tap_labels{"OK", "NEXT"};  // buttons a player taps when shown
+    bool watch_arrow = true;         // false drives as if the guide arrow were turned off
 
     void describe(engine::Fields& f) override;
     void start() override;
