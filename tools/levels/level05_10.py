@@ -1,13 +1,11 @@
 # Lays out the winding valley roads of Level05 and Level10 (road, banks, poles, trees, zone boxes,
 # autopilot route, ground and bounds) from a centre line given as straights and bends, and moves the
 # hospital end of each scene to the road's end, keeping the other objects.
-# Run: python3 tools/levels/level05_10.py
+# Run: python3 tools/levels/level05_10.py [--src DIR] [--out DIR]
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import Path, road_surface, trees, dump_scene, r2, yaw_of
+from roadkit import Path, road_surface, trees, dump_scene, r2, yaw_of, scene_dirs, load_scene, save_scene, in_order
 from banked_road import banks, zone_boxes, route, length
-
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 def drive(start, heading, steps):
     """Centre line from a start point and heading (degrees from +x towards +z), following
@@ -76,12 +74,13 @@ def centre_dashes(path, step=10, dash=5):
 
 true = True
 
+args = None   # the --src and --out folders, set when run as a script
+
 def write(name, comment, objs):
-    open(os.path.join(HERE, '../../content/snow/scenes/%s.json' % name), 'w').write(dump_scene(comment, objs))
+    save_scene(args.out, name, dump_scene(comment, objs))
 
 def load(name):
-    old = json.load(open(os.path.join(HERE, '../../content/snow/scenes/%s.json' % name)))
-    return old, {(o.get('name') or o.get('prefab')): o for o in old['objects']}
+    return load_scene(args.src, name)
 
 # Level05: a valley road with bends and S-bends to the hospital; the whole road is the plow zone.
 SNOWY_STRETCH = 420   # metres of Level05's road inside the plow zone
@@ -124,7 +123,7 @@ def level05():
                "round bends and S-bends between snow banks and marker poles. The road's first stretch is a plow zone "
                "(step 2) of boxes over the road only: the ambulance's tracks show in the snow and the bar grows while "
                "it rolls there, but the hospital comes first. Laid out by a script from the road's centre line.")
-    write('Level05', comment, [by[(o.get('name') or o.get('prefab'))] for o in old['objects']])
+    write('Level05', comment, in_order(old, by))
     return length(path), len(pts) + 1
 
 # Level10: bends first, then a long straight into the city where traffic comes the other way; the
@@ -174,10 +173,11 @@ def level10():
                "car waits while anything is ahead of it, and the post tagged destroy where the straight begins takes "
                "them away. The arrival zone shows its own dialog with the result. Laid out by a script from the "
                "road's centre line.")
-    write('Level10', comment, [by[(o.get('name') or o.get('prefab'))] for o in old['objects']])
+    write('Level10', comment, in_order(old, by))
     return length(path), len(pts) + 1
 
 if __name__ == '__main__':
+    args = scene_dirs()
     for name, f in (('Level05', level05), ('Level10', level10)):
         L, n = f()
         print("%s: %.0f m of road, %d route points" % (name, L, n))

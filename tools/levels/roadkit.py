@@ -1,6 +1,29 @@
 # Road kit for level scenes: a centre line of lines and arcs, the road surface boxes along it,
 # snow banks and marker poles on both edges, trees kept clear of the road, and a compact JSON writer.
-import json, math, random
+import argparse, json, math, os, random
+
+SCENES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../content/snow/scenes'))
+
+def scene_dirs():
+    """--src and --out folders (both default to the shipped scenes), so a run can go to a scratch folder."""
+    ap = argparse.ArgumentParser(description='Lays out level scenes from their road centre lines.')
+    ap.add_argument('--src', default=SCENES, help='folder the scenes are read from')
+    ap.add_argument('--out', default=SCENES, help='folder the scenes are written to')
+    return ap.parse_args()
+
+def load_scene(folder, name):
+    """The scene and its top-level objects by name (or prefab)."""
+    scene = json.load(open(os.path.join(folder, name + '.json')))
+    return scene, {(o.get('name') or o.get('prefab')): o for o in scene['objects']}
+
+def save_scene(folder, name, text):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + '.json'), 'w') as f:
+        f.write(text)
+
+def in_order(scene, by):
+    """Every object, in the scene's order, taking replacements from `by`."""
+    return [by[(o.get('name') or o.get('prefab'))] for o in scene['objects']]
 
 def yaw_of(dx, dz):
     return math.degrees(math.atan2(dx, dz))
