@@ -5,9 +5,8 @@
 # Run: python3 tools/levels/level04.py [--src DIR] [--out DIR]
 import math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import road_surface, dump_scene, r2, scene_dirs, load_scene, save_scene, in_order
-from banked_road import banks, route, length
-from level05_10 import drive
+from roadkit import (drive, road_surface, banks, route, length, dump_scene, r2, scene_dirs, load_scene,
+                     save_scene, in_order)
 
 args = scene_dirs()
 old, by = load_scene(args.src, 'Level04')

@@ -4,31 +4,8 @@
 # Run: python3 tools/levels/level05_10.py [--src DIR] [--out DIR]
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import Path, road_surface, trees, dump_scene, r2, yaw_of, scene_dirs, load_scene, save_scene, in_order
-from banked_road import banks, zone_boxes, route, length
-
-def drive(start, heading, steps):
-    """Centre line from a start point and heading (degrees from +x towards +z), following
-    ('S', metres), ('L', radius, degrees) and ('R', radius, degrees)."""
-    path = Path()
-    x, z = start
-    h = heading
-    for s in steps:
-        hr = math.radians(h)
-        if s[0] == 'S':
-            nx, nz = x + math.cos(hr) * s[1], z + math.sin(hr) * s[1]
-            path.line((r2(x), r2(z)), (r2(nx), r2(nz)))
-            x, z = nx, nz
-            continue
-        r, deg = s[1], s[2]
-        side = 1 if s[0] == 'L' else -1            # left of the heading is (-sin h, cos h)
-        cx, cz = x - math.sin(hr) * r * side, z + math.cos(hr) * r * side
-        a0 = h - 90 * side
-        a1 = a0 + deg * side
-        path.arc((cx, cz), r, a0, a1)
-        x, z = cx + r * math.cos(math.radians(a1)), cz + r * math.sin(math.radians(a1))
-        h += deg * side
-    return path, (x, z), h
+from roadkit import (Path, drive, road_surface, banks, zone_boxes, route, length, trees, dump_scene, r2,
+                     yaw_of, scene_dirs, load_scene, save_scene, in_order)
 
 def check_clear(path, width):
     """Parts of the road far apart along it keep a field between them."""

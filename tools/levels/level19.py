@@ -4,8 +4,7 @@
 # Run: python3 tools/levels/level19.py [--src DIR] [--out DIR]
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import Path, road_surface, dump_scene, scene_dirs, load_scene, save_scene, in_order
-from banked_road import banks, route, length
+from roadkit import Path, road_surface, banks, route, length, dump_scene, scene_dirs, load_scene, save_scene, in_order
 
 args = scene_dirs()
 old, by = load_scene(args.src, 'Level19')
