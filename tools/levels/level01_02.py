@@ -30,7 +30,7 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
     road["children"] = [c for c in road["children"] if not c["name"].startswith("Edge")]
     scenery = by["Scenery"]
     kept = [c for c in scenery["children"] if c.get("prefab") not in ("SnowBank", "FencePost")]
-    scenery["children"] = edges(path, W) + kept
+    scenery["children"] = edges(path, W) + chevrons(path, W) + kept
     # The parking zone a short drive from the start, the plow zone right after it
     # and on down the straight: 220 m of road, ten times what step 10 needs.
     park = by["Parking Zone"]

@@ -23,7 +23,7 @@ path.arc((E - R, S + R), R, 270, 360)
 
 road = {"name": "Road", "children": road_surface(path, W)}
 scenery = {"name": "Scenery", "children":
-    edges(path, W, skip=lambda x, z: abs(x) < 7 and 8 < z < 20 and False) +
+    edges(path, W, skip=lambda x, z: abs(x) < 7 and 8 < z < 20 and False) + chevrons(path, W) +
     trees(path, clear=10, reach=48, area=(-110, 50, -60, 170), count=110, seed=3)}
 
 # The zone: boxes over the road only, a margin of 1 m each side.

@@ -5,7 +5,7 @@
 # Run: python3 tools/levels/level04.py [--src DIR] [--out DIR]
 import math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import (drive, road_surface, banks, route, length, dump_scene, r2, scene_dirs, load_scene,
+from roadkit import (drive, road_surface, banks, chevrons, route, length, dump_scene, r2, scene_dirs, load_scene,
                      save_scene, in_order)
 
 args = scene_dirs()
@@ -66,7 +66,7 @@ for i, c in enumerate(surface): c['name'] = 'Bends %d' % (i + 1)
 by['Road']['children'] = road + surface
 
 edge = by['Snow Banks']['children']
-by['Snow Banks']['children'] = edge[:owned_from(edge, 'Bank 1 Left')] + banks(path, W)
+by['Snow Banks']['children'] = edge[:owned_from(edge, 'Bank 1 Left')] + banks(path, W) + chevrons(path, W, y=0.4)
 
 by['Scenery']['children'] = [c for c in by['Scenery']['children']
                              if c.get('prefab') != 'PineTree' or path.distance(c['position'][0], c['position'][2]) > W / 2 + 5]

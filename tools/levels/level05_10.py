@@ -4,7 +4,7 @@
 # Run: python3 tools/levels/level05_10.py [--src DIR] [--out DIR]
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import (Path, drive, road_surface, banks, zone_boxes, route, length, trees, dump_scene, r2,
+from roadkit import (Path, drive, road_surface, banks, chevrons, zone_boxes, route, length, trees, dump_scene, r2,
                      yaw_of, scene_dirs, load_scene, save_scene, in_order)
 
 def check_clear(path, width):
@@ -72,7 +72,7 @@ def level05():
     old, by = load('Level05')
     ex, ez = end
     by['Road'] = {"name": "Road", "children": road_surface(path, W)}
-    by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W)}
+    by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W) + chevrons(path, W, y=0.4)}
     box = bbox(path, 70)
     keep = [c for c in by['Scenery']['children'] if c.get('prefab') != 'PineTree'
             and path.distance(c['position'][0], c['position'][2]) > W / 2 + 8]
@@ -118,7 +118,7 @@ def level10():
     sz0 = straight[1][1]           # where the straight starts
     dz = ez - 562.0                # the old scene's hospital end, moved to the road's end
     by['Road'] = {"name": "Road", "children": road_surface(path, W) + centre_dashes(path)}
-    by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W)}
+    by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W) + chevrons(path, W, y=0.4)}
     box = bbox(path, 70)
     box = (box[0], box[1], box[2], max(box[3], ez + 90))
     houses = []

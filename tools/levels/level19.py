@@ -4,7 +4,7 @@
 # Run: python3 tools/levels/level19.py [--src DIR] [--out DIR]
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import Path, road_surface, banks, route, length, dump_scene, scene_dirs, load_scene, save_scene, in_order
+from roadkit import Path, road_surface, banks, chevrons, route, length, dump_scene, scene_dirs, load_scene, save_scene, in_order
 
 args = scene_dirs()
 old, by = load_scene(args.src, 'Level19')
@@ -22,7 +22,7 @@ path.arc((-R, 240 + R), R, 270, 360)
 path.line((0, 240 + R), (0, 362))
 
 by['Road'] = {"name": "Road", "children": road_surface(path, W)}
-by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks'].get('comment', ''), "children": banks(path, W)}
+by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks'].get('comment', ''), "children": banks(path, W) + chevrons(path, W, y=0.4)}
 # The route ends on a stop point in the loading spot: the van brakes to rest there and waits.
 pts = [p for p in route(path, start=13) if p[1] < 334]
 r = by['Autopilot Route']

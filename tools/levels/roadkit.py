@@ -236,6 +236,42 @@ def route(path, lane=2.6, step=8, start=6):
 def length(path):
     return sum(path.length(p) for p in path.pieces)
 
+CHEVRON_TURN = 60     # degrees: a bend turning more than this gets chevrons
+CHEVRON_RADIUS = 25   # metres: a bend tighter than this gets them whatever its angle
+CHEVRON_BOARD = 1.2   # board width, metres (ChevronSign.json)
+
+def sharp(p):
+    return p[0] == 'arc' and (abs(p[4] - p[3]) > CHEVRON_TURN or p[2] < CHEVRON_RADIUS)
+
+def chevrons(path, width, clear=0.9, y=0.0):
+    """A row of ChevronSign prefabs on the outside of every sharp bend, `clear` metres past the road
+    edge (post to edge), three on a bend up to 80 degrees and four beyond. Each board faces a driver
+    entering the bend (square to the line from the bend's start) and points the way the road turns."""
+    out = []
+    for p in path.pieces:
+        if not sharp(p):
+            continue
+        (cx, cz), r, a0, a1 = p[1], p[2], p[3], p[4]
+        turn = 1 if a1 > a0 else -1          # +1 turns left (centre on the left of the heading)
+        n = 3 if abs(a1 - a0) <= 80 else 4
+        (sx, sz), _ = path.at(p, 0)
+        for i in range(n):
+            a = math.radians(a0 + (a1 - a0) * (i + 0.5) / n)
+            ro = r + width / 2 + clear
+            x, z = cx + ro * math.cos(a), cz + ro * math.sin(a)
+            yaw = yaw_of(x - sx, z - sz)
+            # the -z face points to +x: right turns show it, left turns turn the board round
+            if turn > 0:
+                yaw += 180
+            yaw = (yaw + 180) % 360 - 180
+            # the board's ends must stay off the road
+            ux, uz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+            for e in (CHEVRON_BOARD / 2, -CHEVRON_BOARD / 2):
+                d = path.distance(x + ux * e, z + uz * e)
+                assert d > width / 2 + 0.1, "a chevron board at %.1f, %.1f reaches the road" % (x, z)
+            out.append({"prefab": "ChevronSign", "position": [r2(x), y, r2(z)], "rotation": [0, r2(yaw), 0]})
+    return out
+
 def trees(path, clear, reach, area, count, seed, spacing=6, extra_ok=lambda x, z: True):
     rnd = random.Random(seed)
     out, placed = [], []
