@@ -50,6 +50,7 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
     car["overrides"][""]["children"] = [
         {"prefab": "GuideArrow", "name": "Guide Arrow", "position": [0, arrow_height, 0],
          "overrides": {"": {"LookAtTarget": {"Target": "Parking Zone"}}}}] + kids
+    lead_along_road(car, ["Plow Zone"])
     cam = next(c for c in by["Cameras"]["children"] if c["name"] == "Main Camera")
     distance, height = CAMERA[level]
     cam["position"] = [2.5, height + 0.6, 4 - distance]

@@ -4,7 +4,7 @@
 # Run: python3 tools/levels/level19.py [--src DIR] [--out DIR]
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import Path, road_surface, banks, chevrons, route, length, dump_scene, scene_dirs, load_scene, save_scene, in_order
+from roadkit import Path, road_surface, banks, chevrons, route, length, dump_scene, scene_dirs, load_scene, save_scene, in_order, lead_along_road
 
 args = scene_dirs()
 old, by = load_scene(args.src, 'Level19')
@@ -28,6 +28,7 @@ pts = [p for p in route(path, start=13) if p[1] < 334]
 r = by['Autopilot Route']
 r['children'] = [{"name": "P%d" % (i + 1), "position": [x, 0.0, z]} for i, (x, z) in enumerate(pts)] + \
                 [{"name": "Stop", "position": [2.6, 0.0, 340.0]}]
+lead_along_road(by['Ambulance'], ['Loading Spot'])
 
 save_scene(args.out, 'Level19', dump_scene(old['comment'], in_order(old, by)))
 print("%.0f m of road, %d route points" % (length(path), len(pts)))

@@ -286,6 +286,13 @@ def trees(path, clear, reach, area, count, seed, spacing=6, extra_ok=lambda x, z
         out.append({"prefab": "PineTree", "position": [r2(x), 0, r2(z)], "scale": r2(rnd.uniform(1.0, 1.7))})
     return out
 
+def lead_along_road(vehicle, goals, road="Autopilot Route"):
+    """The vehicle's guide arrow leads along `road` while it aims at one of `goals`, never across a bank."""
+    arrow = next(c for c in vehicle["overrides"][""]["children"] if c.get("name") == "Guide Arrow")
+    look = arrow.setdefault("overrides", {}).setdefault("", {}).setdefault("LookAtTarget", {})
+    look["Road"] = road
+    look["RoadGoals"] = list(goals)
+
 def dump_scene(comment, objects):
     lines = ['{', '  "comment": %s,' % json.dumps(comment), '  "objects": [']
     body = []
