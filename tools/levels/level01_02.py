@@ -1,11 +1,12 @@
 # Edges the road of Level01 and Level02 (a long straight with a bend) with snow banks and marker
 # poles, keeps the plow zone on the road and puts the guide arrow prefab over the vehicle.
-# Writes both scenes back, keeping their other objects. Run: python3 tools/levels/level01_02.py
+# Writes both scenes back, keeping their other objects.
+# Run: python3 tools/levels/level01_02.py [--src DIR] [--out DIR]
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import *
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+args = scene_dirs()
 W = 11.0  # road width, metres
 path = Path()
 path.line((0, -8), (0, 288))
@@ -23,15 +24,13 @@ LEVELS = {
 }
 
 for level, (vehicle, arrow_height, comment) in LEVELS.items():
-    src = os.path.join(HERE, "../../content/snow/scenes/Level%s.json" % level)
-    scene = json.load(open(src))
+    scene, by = load_scene(args.src, "Level" + level)
     objs = scene["objects"]
-    by = {(o.get("name") or o.get("prefab")): o for o in objs}
     road = by["Road"]
     road["children"] = [c for c in road["children"] if not c["name"].startswith("Edge")]
     scenery = by["Scenery"]
     kept = [c for c in scenery["children"] if c.get("prefab") not in ("SnowBank", "FencePost")]
-    scenery["children"] = edges(path, W) + kept
+    scenery["children"] = edges(path, W) + chevrons(path, W) + kept
     # The parking zone a short drive from the start, the plow zone right after it
     # and on down the straight: 220 m of road, ten times what step 10 needs.
     park = by["Parking Zone"]
@@ -51,11 +50,12 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
     car["overrides"][""]["children"] = [
         {"prefab": "GuideArrow", "name": "Guide Arrow", "position": [0, arrow_height, 0],
          "overrides": {"": {"LookAtTarget": {"Target": "Parking Zone"}}}}] + kids
+    lead_along_road(car, ["Plow Zone"])
     cam = next(c for c in by["Cameras"]["children"] if c["name"] == "Main Camera")
     distance, height = CAMERA[level]
     cam["position"] = [2.5, height + 0.6, 4 - distance]
     for comp in cam["components"]:
         if comp["class"] == "SmoothFollow":
             comp["distance"], comp["height"] = distance, height
-    open(src, "w").write(dump_scene(comment, objs))
+    save_scene(args.out, "Level" + level, dump_scene(comment, objs))
     print("Level%s:" % level, len(scenery["children"]), "scenery")

@@ -1,12 +1,12 @@
 # Lays out Level03 (road, banks, poles, trees, plow zone boxes, autopilot route, cameras) from the
-# loop's centre line and writes the scene back, keeping its other objects. Run: python3 tools/levels/level03.py
+# loop's centre line and writes the scene back, keeping its other objects.
+# Run: python3 tools/levels/level03.py [--src DIR] [--out DIR]
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import *
 
-SRC = os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../content/snow/scenes/Level03.json')
-old = json.load(open(SRC))
-by = {(o.get('name') or o.get('prefab')): o for o in old['objects']}
+args = scene_dirs()
+old, by = load_scene(args.src, 'Level03')
 
 W = 8.0          # road width, metres
 R = 14.0         # corner radius of the centre line
@@ -23,7 +23,7 @@ path.arc((E - R, S + R), R, 270, 360)
 
 road = {"name": "Road", "children": road_surface(path, W)}
 scenery = {"name": "Scenery", "children":
-    edges(path, W, skip=lambda x, z: abs(x) < 7 and 8 < z < 20 and False) +
+    edges(path, W, skip=lambda x, z: abs(x) < 7 and 8 < z < 20 and False) + chevrons(path, W) +
     trees(path, clear=10, reach=48, area=(-110, 50, -60, 170), count=110, seed=3)}
 
 # The zone: boxes over the road only, a margin of 1 m each side.
@@ -57,7 +57,8 @@ atv = by['ATV']
 atv['position'] = [0, 0.35, 3]
 atv['overrides'][''] = {"children": [
     {"prefab": "GuideArrow", "name": "Guide Arrow", "position": [0, 2.2, 0], "scale": 0.7,
-     "overrides": {"": {"LookAtTarget": {"Target": "Parking Zone"}}}},
+     "overrides": {"": {"LookAtTarget": {"Target": "Parking Zone", "Road": "Autopilot Route",
+                                         "RoadGoals": ["Plow Zone"]}}}},
     atv['overrides']['']['children'][1]]}
 
 route = {"name": "Autopilot Route", "children": []}
@@ -87,9 +88,9 @@ if 'Level Bounds' in by:
             comp['size'] = [ground['components'][0]['size'][0] - 20, 0, ground['components'][0]['size'][2] - 20]
 
 by['Road'] = road; by['Scenery'] = scenery; by['Autopilot Route'] = route
-objs = [by[(o.get('name') or o.get('prefab'))] for o in old['objects']]  # every object, in the scene's order
+objs = in_order(old, by)
 comment = ("Level03: a forest track that runs round in a loop, so the ATV (step 5: 39 productive seconds) plows on "
            "without turning back. The road is 8 m wide between snow banks and marker poles; the plow zone is a chain of "
            "boxes over the road only. Laid out by a script from the loop's centre line.")
-open(SRC, 'w').write(dump_scene(comment, objs))
+save_scene(args.out, 'Level03', dump_scene(comment, objs))
 print(len(route['children']), "route points;", len(colliders), "zone boxes;", len(scenery['children']), "scenery")

@@ -1,36 +1,11 @@
 # Lays out the winding valley roads of Level05 and Level10 (road, banks, poles, trees, zone boxes,
 # autopilot route, ground and bounds) from a centre line given as straights and bends, and moves the
 # hospital end of each scene to the road's end, keeping the other objects.
-# Run: python3 tools/levels/level05_10.py
+# Run: python3 tools/levels/level05_10.py [--src DIR] [--out DIR]
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import Path, road_surface, trees, dump_scene, r2, yaw_of
-from banked_road import banks, zone_boxes, route, length
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-def drive(start, heading, steps):
-    """Centre line from a start point and heading (degrees from +x towards +z), following
-    ('S', metres), ('L', radius, degrees) and ('R', radius, degrees)."""
-    path = Path()
-    x, z = start
-    h = heading
-    for s in steps:
-        hr = math.radians(h)
-        if s[0] == 'S':
-            nx, nz = x + math.cos(hr) * s[1], z + math.sin(hr) * s[1]
-            path.line((r2(x), r2(z)), (r2(nx), r2(nz)))
-            x, z = nx, nz
-            continue
-        r, deg = s[1], s[2]
-        side = 1 if s[0] == 'L' else -1            # left of the heading is (-sin h, cos h)
-        cx, cz = x - math.sin(hr) * r * side, z + math.cos(hr) * r * side
-        a0 = h - 90 * side
-        a1 = a0 + deg * side
-        path.arc((cx, cz), r, a0, a1)
-        x, z = cx + r * math.cos(math.radians(a1)), cz + r * math.sin(math.radians(a1))
-        h += deg * side
-    return path, (x, z), h
+from roadkit import (Path, drive, road_surface, banks, chevrons, zone_boxes, route, length, trees, dump_scene, r2,
+                     yaw_of, scene_dirs, load_scene, save_scene, in_order, lead_along_road)
 
 def check_clear(path, width):
     """Parts of the road far apart along it keep a field between them."""
@@ -76,12 +51,13 @@ def centre_dashes(path, step=10, dash=5):
 
 true = True
 
+args = None   # the --src and --out folders, set when run as a script
+
 def write(name, comment, objs):
-    open(os.path.join(HERE, '../../content/snow/scenes/%s.json' % name), 'w').write(dump_scene(comment, objs))
+    save_scene(args.out, name, dump_scene(comment, objs))
 
 def load(name):
-    old = json.load(open(os.path.join(HERE, '../../content/snow/scenes/%s.json' % name)))
-    return old, {(o.get('name') or o.get('prefab')): o for o in old['objects']}
+    return load_scene(args.src, name)
 
 # Level05: a valley road with bends and S-bends to the hospital; the whole road is the plow zone.
 SNOWY_STRETCH = 420   # metres of Level05's road inside the plow zone
@@ -96,7 +72,7 @@ def level05():
     old, by = load('Level05')
     ex, ez = end
     by['Road'] = {"name": "Road", "children": road_surface(path, W)}
-    by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W)}
+    by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W) + chevrons(path, W, y=0.4)}
     box = bbox(path, 70)
     keep = [c for c in by['Scenery']['children'] if c.get('prefab') != 'PineTree'
             and path.distance(c['position'][0], c['position'][2]) > W / 2 + 8]
@@ -120,11 +96,12 @@ def level05():
     pts = [p for p in route(path, start=22) if math.dist(p, (ex + 2.6, ez - 18)) > 4]
     pts = pts[:next(i for i, p in enumerate(pts) if abs(p[0] - ex - 2.6) < 0.05 and p[1] > ez - 18)]
     set_route(by, pts + [(r2(ex + 2.6), r2(ez - 18))])
+    lead_along_road(by['Ambulance'], ['Arrival Zone'])
     comment = ("Level05: the patient is on board; drive the ambulance along the winding valley road to the hospital, "
                "round bends and S-bends between snow banks and marker poles. The road's first stretch is a plow zone "
                "(step 2) of boxes over the road only: the ambulance's tracks show in the snow and the bar grows while "
                "it rolls there, but the hospital comes first. Laid out by a script from the road's centre line.")
-    write('Level05', comment, [by[(o.get('name') or o.get('prefab'))] for o in old['objects']])
+    write('Level05', comment, in_order(old, by))
     return length(path), len(pts) + 1
 
 # Level10: bends first, then a long straight into the city where traffic comes the other way; the
@@ -142,7 +119,7 @@ def level10():
     sz0 = straight[1][1]           # where the straight starts
     dz = ez - 562.0                # the old scene's hospital end, moved to the road's end
     by['Road'] = {"name": "Road", "children": road_surface(path, W) + centre_dashes(path)}
-    by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W)}
+    by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W) + chevrons(path, W, y=0.4)}
     box = bbox(path, 70)
     box = (box[0], box[1], box[2], max(box[3], ez + 90))
     houses = []
@@ -168,16 +145,18 @@ def level10():
     stop = 550 + dz
     pts = [p for p in route(path, start=40) if p[1] < stop - 4 or abs(p[0] - ex - 2.6) > 0.05]
     set_route(by, pts + [(r2(ex + 2.6), r2(stop))])
+    lead_along_road(by['Ambulance'], ['Arrival Zone'])
     comment = ("Level10: the patient is on board; drive the ambulance round the bends of the two-lane road and down "
                "the long straight into the city to the hospital while traffic comes the other way. The spawner "
                "(\"Main Camera\", at the far end) sends a car down the left lane of the straight every few seconds; a "
                "car waits while anything is ahead of it, and the post tagged destroy where the straight begins takes "
                "them away. The arrival zone shows its own dialog with the result. Laid out by a script from the "
                "road's centre line.")
-    write('Level10', comment, [by[(o.get('name') or o.get('prefab'))] for o in old['objects']])
+    write('Level10', comment, in_order(old, by))
     return length(path), len(pts) + 1
 
 if __name__ == '__main__':
+    args = scene_dirs()
     for name, f in (('Level05', level05), ('Level10', level10)):
         L, n = f()
         print("%s: %.0f m of road, %d route points" % (name, L, n))

@@ -1,6 +1,30 @@
 # Road kit for level scenes: a centre line of lines and arcs, the road surface boxes along it,
-# snow banks and marker poles on both edges, trees kept clear of the road, and a compact JSON writer.
-import json, math, random
+# snow banks (heaps or solid banked edges) and marker poles on both edges, chevron signs round the
+# sharp bends, trees kept clear of the road, and a compact JSON writer.
+import argparse, json, math, os, random
+
+SCENES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../content/snow/scenes'))
+
+def scene_dirs():
+    """--src and --out folders (both default to the shipped scenes), so a run can go to a scratch folder."""
+    ap = argparse.ArgumentParser(description='Lays out level scenes from their road centre lines.')
+    ap.add_argument('--src', default=SCENES, help='folder the scenes are read from')
+    ap.add_argument('--out', default=SCENES, help='folder the scenes are written to')
+    return ap.parse_args()
+
+def load_scene(folder, name):
+    """The scene and its top-level objects by name (or prefab)."""
+    scene = json.load(open(os.path.join(folder, name + '.json')))
+    return scene, {(o.get('name') or o.get('prefab')): o for o in scene['objects']}
+
+def save_scene(folder, name, text):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + '.json'), 'w') as f:
+        f.write(text)
+
+def in_order(scene, by):
+    """Every object, in the scene's order, taking replacements from `by`."""
+    return [by[(o.get('name') or o.get('prefab'))] for o in scene['objects']]
 
 def yaw_of(dx, dz):
     return math.degrees(math.atan2(dx, dz))
@@ -61,6 +85,29 @@ class Path:
                     best = min(best, math.dist((x, z), (ex, ez)))
         return best
 
+def drive(start, heading, steps):
+    """Centre line from a start point and heading (degrees from +x towards +z), following
+    ('S', metres), ('L', radius, degrees) and ('R', radius, degrees)."""
+    path = Path()
+    x, z = start
+    h = heading
+    for s in steps:
+        hr = math.radians(h)
+        if s[0] == 'S':
+            nx, nz = x + math.cos(hr) * s[1], z + math.sin(hr) * s[1]
+            path.line((r2(x), r2(z)), (r2(nx), r2(nz)))
+            x, z = nx, nz
+            continue
+        r, deg = s[1], s[2]
+        side = 1 if s[0] == 'L' else -1            # left of the heading is (-sin h, cos h)
+        cx, cz = x - math.sin(hr) * r * side, z + math.cos(hr) * r * side
+        a0 = h - 90 * side
+        a1 = a0 + deg * side
+        path.arc((cx, cz), r, a0, a1)
+        x, z = cx + r * math.cos(math.radians(a1)), cz + r * math.sin(math.radians(a1))
+        h += deg * side
+    return path, (x, z), h
+
 def road_surface(path, width, texture="packed_snow", arc_step_deg=15):
     out = []
     n = 0
@@ -111,6 +158,120 @@ def edges(path, width, bank_step=9, pole_step=18, banks=True, poles=True, skip=l
                 out.append({"prefab": "FencePost", "position": [r2(x), 0, r2(z)]})
     return out
 
+# Banked roads for the ambulance levels: solid snow banks that follow a centre line (long boxes on
+# straights, short chords round bends so no corner of a bank reaches into the road), marker poles,
+# trigger boxes over the road only, and autopilot points in the right-hand lane.
+BANK_W = 1.8      # bank width, metres
+BANK_GAP = 0.3    # bank overlap past a piece's ends on straights, metres
+ARC_STEP = 10     # degrees of bend per short bank piece
+
+def bank(name, x, z, yaw, length):
+    L = r2(length)
+    return {"name": name, "position": [r2(x), 0.55, r2(z)], "rotation": [0, r2(yaw), 0],
+            "components": [{"class": "BoxCollider", "size": [BANK_W, 3.0, L], "center": [0, 0.7, 0]},
+                           {"class": "MeshRenderer", "mesh": "box", "size": [BANK_W, 1.1, L], "texture": "snow",
+                            "tiling": [1.0, r2(max(1, L / 6))]}],
+            "children": [{"name": "Crest", "position": [0, 0.55, 0],
+                          "components": [{"class": "MeshRenderer", "mesh": "sphere", "size": [BANK_W, 0.7, L],
+                                          "texture": "snow"}]}]}
+
+def banks(path, width, open_ends=(), pole_step=18):
+    """Banks and poles on both edges. open_ends: piece indices whose start stays open (a side road)."""
+    out, n = [], 0
+    off = width / 2 + BANK_W / 2
+    for i, p in enumerate(path.pieces):
+        for side, tag in ((1, "Left"), (-1, "Right")):
+            n += 1
+            if p[0] == 'line':
+                (x0, z0), (x1, z1) = p[1], p[2]
+                L = math.dist(p[1], p[2])
+                hx, hz = (x1 - x0) / L, (z1 - z0) / L
+                # the bank's inner face runs along the road edge; it stops flush with the piece
+                cx, cz = (x0 + x1) / 2 - hz * side * off, (z0 + z1) / 2 + hx * side * off
+                out.append(bank("Bank %d %s" % (i + 1, tag), cx, cz, yaw_of(hx, hz), L))
+            else:
+                (cx, cz), r, a0, a1 = p[1], p[2], p[3], p[4]
+                s = 1 if a1 > a0 else -1
+                rr = r - side * s * off           # radius of this bank's centre line
+                k = max(1, round(abs(a1 - a0) / ARC_STEP))
+                da = (a1 - a0) / k
+                for j in range(k):
+                    a = math.radians(a0 + da * (j + 0.5))
+                    chord = 2 * rr * math.sin(math.radians(abs(da)) / 2)
+                    # inner banks shorten so their road-side corners stay off the road
+                    L = chord + (0.4 if rr > r else -0.1)
+                    mx, mz = cx + rr * math.cos(math.radians(abs(da)) / 2) * math.cos(a), \
+                             cz + rr * math.cos(math.radians(abs(da)) / 2) * math.sin(a)
+                    out.append(bank("Bank %d %s %d" % (i + 1, tag, j + 1), mx, mz,
+                                    yaw_of(-math.sin(a) * s, math.cos(a) * s), L))
+    for side in (1, -1):
+        for (x, z), _, _ in path.samples(pole_step, side * (width / 2 + 0.05), start=pole_step / 2):
+            out.append({"prefab": "FencePost", "position": [r2(x), 0.4, r2(z)]})
+    return out
+
+def zone_boxes(path, width, margin=1.0):
+    """Axis-aligned trigger boxes over the road: one per straight, one per 15 degrees of bend."""
+    Z = width + 2 * margin
+    boxes = []
+    for p in path.pieces:
+        if p[0] == 'line':
+            (x0, z0), (x1, z1) = p[1], p[2]
+            boxes.append((((x0 + x1) / 2, (z0 + z1) / 2), (abs(x1 - x0) + Z, abs(z1 - z0) + Z)))
+        else:
+            k = max(1, round(abs(p[4] - p[3]) / 15))
+            for j in range(k):
+                xs, zs = [], []
+                for t in (j / k, (j + 1) / k):
+                    (x, z), (hx, hz) = path.at(p, t)
+                    for o in (Z / 2, -Z / 2):
+                        xs.append(x - hz * o); zs.append(z + hx * o)
+                boxes.append((((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2),
+                              (max(xs) - min(xs), max(zs) - min(zs))))
+    return boxes
+
+def route(path, lane=2.6, step=8, start=6):
+    """Autopilot points every `step` metres in the right-hand lane."""
+    return [(r2(x), r2(z)) for (x, z), _, _ in path.samples(step, -lane, start=start)]
+
+def length(path):
+    return sum(path.length(p) for p in path.pieces)
+
+CHEVRON_TURN = 60     # degrees: a bend turning more than this gets chevrons
+CHEVRON_RADIUS = 25   # metres: a bend tighter than this gets them whatever its angle
+CHEVRON_BOARD = 1.2   # board width, metres (ChevronSign.json)
+
+def sharp(p):
+    return p[0] == 'arc' and (abs(p[4] - p[3]) > CHEVRON_TURN or p[2] < CHEVRON_RADIUS)
+
+def chevrons(path, width, clear=0.9, y=0.0):
+    """A row of ChevronSign prefabs on the outside of every sharp bend, `clear` metres past the road
+    edge (post to edge), three on a bend up to 80 degrees and four beyond. Each board faces a driver
+    entering the bend (square to the line from the bend's start) and points the way the road turns."""
+    out = []
+    for p in path.pieces:
+        if not sharp(p):
+            continue
+        (cx, cz), r, a0, a1 = p[1], p[2], p[3], p[4]
+        turn = 1 if a1 > a0 else -1          # +1 turns left (centre on the left of the heading)
+        n = 3 if abs(a1 - a0) <= 80 else 4
+        (sx, sz), _ = path.at(p, 0)
+        for i in range(n):
+            a = math.radians(a0 + (a1 - a0) * (i + 0.5) / n)
+            ro = r + width / 2 + clear
+            x, z = cx + ro * math.cos(a), cz + ro * math.sin(a)
+            yaw = yaw_of(x - sx, z - sz)
+            # the -z face points to +x: right turns show it, left turns turn the board round
+            if turn > 0:
+                yaw += 180
+            yaw = (yaw + 180) % 360 - 180
+            # the board's ends must stay off the road
+            ux, uz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+            for e in (CHEVRON_BOARD / 2, -CHEVRON_BOARD / 2):
+                d = path.distance(x + ux * e, z + uz * e)
+                assert d > width / 2 + 0.1, "a chevron board at %.1f, %.1f reaches the road" % (x, z)
+            out.append({"prefab": "ChevronSign", "position": [r2(x), y, r2(z)], "rotation": [0, r2(yaw), 0]})
+    return out
+
 def trees(path, clear, reach, area, count, seed, spacing=6, extra_ok=lambda x, z: True):
     rnd = random.Random(seed)
     out, placed = [], []
@@ -124,6 +285,13 @@ def trees(path, clear, reach, area, count, seed, spacing=6, extra_ok=lambda x, z
         placed.append((x, z))
         out.append({"prefab": "PineTree", "position": [r2(x), 0, r2(z)], "scale": r2(rnd.uniform(1.0, 1.7))})
     return out
+
+def lead_along_road(vehicle, goals, road="Autopilot Route"):
+    """The vehicle's guide arrow leads along `road` while it aims at one of `goals`, never across a bank."""
+    arrow = next(c for c in vehicle["overrides"][""]["children"] if c.get("name") == "Guide Arrow")
+    look = arrow.setdefault("overrides", {}).setdefault("", {}).setdefault("LookAtTarget", {})
+    look["Road"] = road
+    look["RoadGoals"] = list(goals)
 
 def dump_scene(comment, objects):
     lines = ['{', '  "comment": %s,' % json.dumps(comment), '  "objects": [']
