@@ -12,6 +12,11 @@ namespace engine {
 
 ENGINE_REGISTER(LevelBounds);
 
+namespace {
+// Slippery, so a vehicle that meets the edge at an angle slides along it and backs away.
+constexpr float kWallFriction = 0.1f;  // 0..2, times the other side's
+}  // namespace
+
 void LevelBounds::describe(Fields& f) {
     Component::describe(f);
     f.field("size", size);
@@ -44,7 +49,9 @@ void LevelBounds::awake() {
     for (const Wall& w : walls) {
         GameObject& o = world().create_object(w.name, &game_object());
         o.transform().set_local_position(w.at);
-        o.add_component<BoxCollider>().set_size(w.extent);
+        auto& box = o.add_component<BoxCollider>();
+        box.set_size(w.extent);
+        box.set_friction(kWallFriction);
     }
 }
 

@@ -91,11 +91,15 @@ TEST(NoviceDriver, BacksUpWithTheWheelTurnedWhenStuckThenTriesAgain) {
       {"name": "Front", "position": [0, 1.5, 4], "components": [{"class": "BoxCollider", "size": [12, 3, 1]}]},
       {"name": "Left", "position": [-3, 1.5, 0], "components": [{"class": "BoxCollider", "size": [1, 3, 10]}]},
       {"name": "Right", "position": [3, 1.5, 0], "components": [{"class": "BoxCollider", "size": [1, 3, 10]}]})");
+    // The first spell of backing up, and whether forward came after it.
     float backing = 0, forward_after = 0, least_z = 1e9f;
+    bool backed = false;
     for (int i = 0; i < 10 * 60; ++i) {
         f.frame();
-        if (f.vertical() == -1 && f.horizontal() != 0) backing += kFrame;
-        else if (backing > 0 && f.vertical() == 1) forward_after += kFrame;
+        const bool backing_now = f.vertical() == -1 && f.horizontal() != 0;
+        if (backing_now && !backed) backing += kFrame;
+        if (!backing_now && backing > 0) backed = true;
+        if (backed && f.vertical() == 1) forward_after += kFrame;
         least_z = std::min(least_z, f.position().z);
     }
     EXPECT_NEAR(backing, 2, 0.3f) << "backs up for two seconds with the wheel turned";
