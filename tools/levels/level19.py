@@ -55,10 +55,10 @@ for side in (1, -1):
 
 def stroke(name, x, z, sx, sz):
     return {"name": name, "position": [r2(x), 0.015, r2(z)], "components": [
-        {"class": "MeshRenderer", "mesh": "box", "size": [r2(sx), 0.02, r2(sz)], "color": "#ffffff", "unlit": True}]}
+        {"class": "MeshRenderer", "mesh": "box", "size": [r2(sx), 0.02, r2(sz)], "color": "#ffd21f", "unlit": True}]}
 
 # STOP across the lane in the spot's near half, read from the driver's seat (+x is the driver's right).
-GLYPH_W, GLYPH_L, INK = 1.2, 2.6, 0.35     # letter width and length on the road, stroke width, metres
+GLYPH_W, GLYPH_L, INK = 1.25, 3.6, 0.4     # letter width and length on the road, stroke width, metres
 GLYPHS = {"S": ["top", "mid", "bot", "ul", "lr"], "T": ["top", "cv"], "O": ["top", "bot", "l", "r"],
           "P": ["top", "mid", "l", "ur"]}
 def letter(ch, x0, z0, tag):
@@ -79,10 +79,10 @@ for i, ch in enumerate("STOP"):
 post_x = spot[0] + W / 2 + BANK_W + 1.2
 marker = {"name": "Loading Post", "comment": "Seen from far down the street: the ambulance stops beside it.",
           "position": [r2(post_x), 0, spot[1]], "children": [
-    {"name": "Pole", "position": [0, 6, 0], "components": [
-        {"class": "MeshRenderer", "mesh": "cylinder", "size": [0.3, 12, 0.3], "color": "#e8e8e8"}]},
-    {"name": "Flag", "position": [-1.4, 10.8, 0], "components": [
-        {"class": "MeshRenderer", "mesh": "box", "size": [2.6, 1.6, 0.08], "color": "#1f6fe0", "unlit": True}]},
+    {"name": "Pole", "position": [0, 8, 0], "components": [
+        {"class": "MeshRenderer", "mesh": "cylinder", "size": [0.35, 16, 0.35], "color": "#e8e8e8"}]},
+    {"name": "Flag", "position": [-2.0, 14.6, 0], "components": [
+        {"class": "MeshRenderer", "mesh": "box", "size": [3.8, 2.4, 0.08], "color": "#1f6fe0", "unlit": True}]},
     {"name": "Board", "position": [-0.3, 7.4, 0], "rotation": [0, 0, 0], "components": [
         {"class": "MeshRenderer", "mesh": "box", "size": [0.12, 2.2, 2.2], "color": "#1f6fe0", "unlit": True}]},
     {"name": "Board Cross Bar", "position": [-0.38, 7.4, 0], "components": [
