@@ -81,14 +81,14 @@ marker = {"name": "Loading Post", "comment": "Seen from far down the street: the
           "position": [r2(post_x), 0, spot[1]], "children": [
     {"name": "Pole", "position": [0, 8, 0], "components": [
         {"class": "MeshRenderer", "mesh": "cylinder", "size": [0.35, 16, 0.35], "color": "#e8e8e8"}]},
-    {"name": "Flag", "position": [-2.0, 14.6, 0], "components": [
-        {"class": "MeshRenderer", "mesh": "box", "size": [3.8, 2.4, 0.08], "color": "#1f6fe0", "unlit": True}]},
-    {"name": "Board", "position": [-0.3, 7.4, 0], "rotation": [0, 0, 0], "components": [
-        {"class": "MeshRenderer", "mesh": "box", "size": [0.12, 2.2, 2.2], "color": "#1f6fe0", "unlit": True}]},
-    {"name": "Board Cross Bar", "position": [-0.38, 7.4, 0], "components": [
-        {"class": "MeshRenderer", "mesh": "box", "size": [0.04, 0.4, 1.4], "color": "#ffffff", "unlit": True}]},
-    {"name": "Board Cross Post", "position": [-0.38, 7.4, 0], "components": [
-        {"class": "MeshRenderer", "mesh": "box", "size": [0.04, 1.4, 0.4], "color": "#ffffff", "unlit": True}]}]}
+    {"name": "Flag", "position": [-2.6, 14.4, 0], "components": [
+        {"class": "MeshRenderer", "mesh": "box", "size": [5.0, 3.0, 0.08], "color": "#1f6fe0", "unlit": True}]},
+    {"name": "Board", "position": [0, 7.4, -0.3], "components": [
+        {"class": "MeshRenderer", "mesh": "box", "size": [2.4, 2.4, 0.12], "color": "#1f6fe0", "unlit": True}]},
+    {"name": "Board Cross Bar", "position": [0, 7.4, -0.38], "components": [
+        {"class": "MeshRenderer", "mesh": "box", "size": [1.5, 0.42, 0.04], "color": "#ffffff", "unlit": True}]},
+    {"name": "Board Cross Post", "position": [0, 7.4, -0.38], "components": [
+        {"class": "MeshRenderer", "mesh": "box", "size": [0.42, 1.5, 0.04], "color": "#ffffff", "unlit": True}]}]}
 by['Scenery'] = {"name": "Scenery", "children": city + [marker] + word}
 
 amb = by['Ambulance']
