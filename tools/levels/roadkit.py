@@ -310,3 +310,101 @@ def dump_scene(comment, objects):
     lines.append('  ]')
     lines.append('}')
     return "\n".join(lines) + "\n"
+
+# --- Loops, hedges and ground for the Level14/15/18/19 layouts ---
+
+def rounded_loop(corners, radius):
+    """Closed centre line through `corners` (x, z), each corner rounded with `radius` metres (or a
+    list, one per corner). The line starts halfway along the side from the last corner to the first."""
+    n = len(corners)
+    radii = radius if isinstance(radius, (list, tuple)) else [radius] * n
+    turns = []
+    for i in range(n):
+        p, v, q = corners[i - 1], corners[i], corners[(i + 1) % n]
+        d1 = ((v[0] - p[0]) / math.dist(p, v), (v[1] - p[1]) / math.dist(p, v))
+        d2 = ((q[0] - v[0]) / math.dist(v, q), (q[1] - v[1]) / math.dist(v, q))
+        th = math.atan2(d1[0] * d2[1] - d1[1] * d2[0], d1[0] * d2[0] + d1[1] * d2[1])
+        r = radii[i]
+        t = r * math.tan(abs(th) / 2)
+        a = (v[0] - d1[0] * t, v[1] - d1[1] * t)
+        b = (v[0] + d2[0] * t, v[1] + d2[1] * t)
+        side = 1 if th > 0 else -1                      # left turns have the centre on the left
+        c = (a[0] - d1[1] * r * side, a[1] + d1[0] * r * side)
+        a0 = math.degrees(math.atan2(a[1] - c[1], a[0] - c[0]))
+        turns.append((a, b, c, r, a0, a0 + math.degrees(th)))
+    path = Path()
+    last = turns[-1][1]
+    first = turns[0][0]
+    mid = ((last[0] + first[0]) / 2, (last[1] + first[1]) / 2)
+    path.line((r2(mid[0]), r2(mid[1])), (r2(first[0]), r2(first[1])))
+    for i, (a, b, c, r, a0, a1) in enumerate(turns):
+        path.arc((r2(c[0]), r2(c[1])), r, r2(a0), r2(a1))
+        nxt = turns[(i + 1) % n][0] if i + 1 < n else mid
+        path.line((r2(b[0]), r2(b[1])), (r2(nxt[0]), r2(nxt[1])))
+    return path
+
+def split_lines(path, most=12.0):
+    """The same centre line with straights cut into pieces no longer than `most` metres, so
+    axis-aligned zone boxes over a slanted straight stay on the road."""
+    out = Path()
+    for p in path.pieces:
+        if p[0] != 'line':
+            out.pieces.append(p); continue
+        k = max(1, math.ceil(path.length(p) / most))
+        (x0, z0), (x1, z1) = p[1], p[2]
+        for i in range(k):
+            out.line((x0 + (x1 - x0) * i / k, z0 + (z1 - z0) * i / k),
+                     (x0 + (x1 - x0) * (i + 1) / k, z0 + (z1 - z0) * (i + 1) / k))
+    return out
+
+def check_apart(path, width, gap=14):
+    """Parts of the road far apart along it keep a field of `gap` metres between their edges."""
+    pts = [q for q, _, _ in path.samples(4)]
+    for i, a in enumerate(pts):
+        for j in range(i + 20, len(pts)):
+            d = math.dist(a, pts[j])
+            along = min(j - i, len(pts) - (j - i)) * 4
+            if d < width + gap and along > max(2.5 * d, 40):
+                raise SystemExit("the road comes back within %.1f m of itself at %s" % (d, a))
+
+def hedges(path, width, color="#35573c"):
+    """Clipped hedges with snow on top on both edges: the solid banks' walls, dressed green."""
+    out = banks(path, width, pole_step=1e6)
+    for h in out:
+        if h.get("prefab"):
+            continue
+        h["name"] = h["name"].replace("Bank", "Hedge")
+        h["components"][1] = {"class": "MeshRenderer", "mesh": "box", "size": [1.2, 1.3, h["components"][1]["size"][2]],
+                              "color": color}
+        h["children"][0]["components"][0]["size"][0] = 1.3
+        h["children"][0]["position"] = [0, 0.7, 0]
+        h["children"][0]["components"][0]["size"][1] = 0.35
+    return [h for h in out if not h.get("prefab")]
+
+def zone_colliders(path, width, origin, margin=1.0):
+    """Trigger boxes over the road only, relative to the zone's origin."""
+    return [{"class": "BoxCollider", "is_trigger": True, "center": [r2(x - origin[0]), 0, r2(z - origin[1])],
+             "size": [r2(sx), 3, r2(sz)]} for (x, z), (sx, sz) in zone_boxes(split_lines(path), width, margin)]
+
+def path_box(path, margin):
+    xs, zs = [], []
+    for p in path.pieces:
+        for t in range(11):
+            (x, z), _ = path.at(p, t / 10)
+            xs.append(x); zs.append(z)
+    return min(xs) - margin, max(xs) + margin, min(zs) - margin, max(zs) + margin
+
+def ground_and_bounds(by, box, inset=20):
+    """Ground over `box` (x0, x1, z0, z1) and level bounds `inset` metres inside its edge."""
+    x0, x1, z0, z1 = box
+    cx, cz, sx, sz = r2((x0 + x1) / 2), r2((z0 + z1) / 2), r2(x1 - x0), r2(z1 - z0)
+    g = by['Ground']
+    g['position'] = [cx, -0.5, cz]
+    g['components'][0]['size'] = [sx, 1.0, sz]
+    g['components'][1]['size'] = [sx, 1.0, sz]
+    g['components'][1]['tiling'] = [r2(sx / 10), r2(sz / 10)]
+    by['Level Bounds']['position'] = [cx, 0.0, cz]
+    by['Level Bounds']['components'][0]['size'] = [r2(sx - 2 * inset), 0.0, r2(sz - 2 * inset)]
+
+def route_points(pts, prefix="P"):
+    return [{"name": "%s%d" % (prefix, i + 1), "position": [r2(x), 0.0, r2(z)]} for i, (x, z) in enumerate(pts)]
