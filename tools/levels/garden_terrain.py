@@ -136,8 +136,9 @@ def add_garden_terrain(level, vehicle=None, **kwargs):
     for seg in (road or {}).get("children", []):
         seg["components"] = [c for c in seg.get("components", []) if c.get("class") != "MeshRenderer"]
     if vehicle:
-        use = _objects(level)[vehicle]
-        use.setdefault("overrides", {}).update(painter_overrides())
+        overrides = _objects(level)[vehicle].setdefault("overrides", {})
+        for path, spec in painter_overrides().items():
+            overrides.setdefault(path, {}).setdefault("components", []).extend(spec["components"])
     return level
 
 
