@@ -24,6 +24,7 @@ constexpr float kCallInterval = 0.45f;  // seconds of game time
 // [3, 4) for a 3-cell block; 2.2 cells gives 3.3, whose circle (1.65 cells
 // round the centre) takes in all nine cells.
 constexpr float kCraterInCells = 2.2f;
+constexpr float kScanInterval = 0.2f;  // seconds between looks for a plow zone when none is given
 }  // namespace
 
 void PlowPainter::describe(engine::Fields& f) {
@@ -46,20 +47,29 @@ float PlowPainter::crater_size() const {
     return kCraterInCells * cell;
 }
 
-bool PlowPainter::in_active_zone() const {
+bool PlowPainter::in_active_zone() {
     if (zone) return zone->is_active_and_enabled() && zone->trigger;
+    // No zone given: the first one found with the plow inside, looked for a few times a second.
+    if (next_scan_ > 0) return false;
+    next_scan_ = kScanInterval;
     for (TriggerForTrail* z : world().find_objects_of_type<TriggerForTrail>())
-        if (z->is_active_and_enabled() && z->trigger) return true;
+        if (z->is_active_and_enabled() && z->trigger) {
+            zone = z;
+            return true;
+        }
     return false;
 }
 
 void PlowPainter::update() {
-    since_call_ += world().time().delta_time;
-    if (since_call_ < kCallInterval) return;
+    const float dt = world().time().delta_time;
+    since_call_ += dt;
+    next_scan_ -= dt;
     const engine::Vec3 here = transform().position();
-    const float forward = glm::dot(here - last_position_, transform().forward()) / since_call_;
+    // Per frame: a frame without a physics step reads as standing still and only delays a call.
+    const float forward = dt > 0 ? glm::dot(here - last_position_, transform().forward()) / dt : 0;
     last_position_ = here;
+    if (since_call_ < kCallInterval || forward < min_forward_speed) return;
+    if (!deformer || !deformer->terr || !in_active_zone()) return;
     since_call_ = 0;
-    if (!deformer || !deformer->terr || forward < min_forward_speed || !in_active_zone()) return;
     deformer->DestroyTerrain(here, crater_size());
 }

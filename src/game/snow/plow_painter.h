@@ -27,8 +27,9 @@ public:
     float crater_size() const;
 
 private:
-    bool in_active_zone() const;
+    bool in_active_zone();
 
-    float since_call_ = 0;      // seconds of game time since the last check
+    float since_call_ = 1e9f;  // seconds of game time since the last call: the first comes at once
+    float next_scan_ = 0;      // seconds until the next look for a zone
     engine::Vec3 last_position_{0};
 };
