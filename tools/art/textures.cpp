@@ -98,6 +98,48 @@ Image packed_snow_texture() {
     });
 }
 
+// A garden path under trodden snow: greyer and bluer than the snowfield, with
+// boot prints scattered along it, so the way reads before it is plowed.
+Image garden_path_texture() {
+    const TileNoise n(2303);
+    return surface([&](float u, float v, int, int) {
+        const float soft = n.fbm(u, v, 4, 5);
+        const float k = 0.70f + 0.07f * soft;
+        Rgb c{k * 0.93f, k * 0.96f, k * 1.04f};
+        // Boot prints: small ovals on a loose grid of eight by eight per tile.
+        const float gu = u * 8.0f, gv = v * 8.0f;
+        const int cu = static_cast<int>(gu), cv = static_cast<int>(gv);
+        if (hash01(static_cast<uint32_t>(cu), static_cast<uint32_t>(cv), 23) > 0.55f) {
+            const float du = (gu - cu - 0.5f) / 0.16f, dv = (gv - cv - 0.5f) / 0.3f;
+            c = scale(c, 1.0f - 0.06f * (1.0f - smoothstep(0.5f, 1.0f, du * du + dv * dv)));
+        }
+        return c;
+    });
+}
+
+// Wet stone flags in a running bond with slush in the joints: the ground a
+// plow has cleared, dark against the snow and the trodden path.
+Image paving_texture() {
+    const TileNoise n(2404);
+    constexpr int kRows = 3, kColumns = 2;  // flags per tile
+    return surface([&](float u, float v, int x, int y) {
+        const float fv = v * kRows;
+        const int row = static_cast<int>(fv);
+        const float fu = u * kColumns + (row % 2 ? 0.5f : 0.0f);
+        const int col = static_cast<int>(fu) % kColumns;
+        const float ex = std::min(fu - std::floor(fu), std::ceil(fu) - fu);
+        const float ey = std::min(fv - row, 1.0f - (fv - row));
+        const float shade = 0.88f + 0.24f * hash01(static_cast<uint32_t>(col), static_cast<uint32_t>(row), 41);
+        const float grain = n.fbm(u, v, 16, 3);
+        Rgb c = scale(Rgb{0.33f, 0.32f, 0.31f}, shade * (0.85f + 0.3f * grain));
+        c = mix(c, Rgb{0.62f, 0.66f, 0.72f}, smoothstep(0.6f, 0.85f, n.fbm(u, v, 4, 3)) * 0.5f);  // slush
+        const float joint = 1.0f - smoothstep(0.01f, 0.025f, std::min(ex / kColumns, ey / kRows));
+        c = mix(c, Rgb{0.55f, 0.58f, 0.62f}, joint * 0.6f);
+        if (hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 43) > 0.995f) c = {0.9f, 0.92f, 0.95f};  // flakes
+        return c;
+    });
+}
+
 Image road_texture() {
     const TileNoise n(3303);
     return surface([&](float u, float v, int x, int y) { return asphalt_at(n, u, v, x, y); });
@@ -382,6 +424,8 @@ const std::vector<Entry>& entries() {
         std::vector<Entry> t = {
             {"snow", snow_texture},
             {"packed_snow", packed_snow_texture},
+            {"garden_path", garden_path_texture},
+            {"paving", paving_texture},
             {"road", road_texture},
             {"asphalt", asphalt_lanes_texture},
             {"grass", grass_texture},

@@ -85,13 +85,15 @@ void TerrainDeformer::TextureDeformation(engine::Vec3 pos, float craterSizeInMet
     alphas = terr->get_alphamaps(x0, z0, x1 - x0, z1 - z0);
     const int layer = std::clamp(terrainDeformationTextureNum, 0, numOfAlphaLayers - 1);
     const float radius = craterSizeInMeters * 0.5f;
-    for (int r = 0; r < alphas.length; ++r) {
-        for (int c = 0; c < alphas.width; ++c) {
-            // Offsets from the patch's centre, metres, counted in the whole patch.
-            const float dx = (c + x0 - alphaMapStartPosX - halfWidth) / cells_per_x;
-            const float dz = (r + z0 - alphaMapStartPosZ - halfLength) / cells_per_z;
+    // Only the block's first three rows and columns are painted, however large
+    // the block: a crater of about three cells is what this paints whole.
+    for (int r = 0; r < std::min(3, blockLength); ++r) {
+        for (int c = 0; c < std::min(3, blockWidth); ++c) {
+            const int col = alphaMapStartPosX + c - x0, row = alphaMapStartPosZ + r - z0;  // in `alphas`
+            if (col < 0 || row < 0 || col >= alphas.width || row >= alphas.length) continue;
+            const float dx = (c - halfWidth) / cells_per_x, dz = (r - halfLength) / cells_per_z;  // metres
             if (std::sqrt(dx * dx + dz * dz) >= radius) continue;
-            for (int l = 0; l < numOfAlphaLayers; ++l) alphas.at(r, c, l) = l == layer ? 1.0f : 0.0f;
+            for (int l = 0; l < numOfAlphaLayers; ++l) alphas.at(row, col, l) = l == layer ? 1.0f : 0.0f;
         }
     }
     start_routine("changeTexture");

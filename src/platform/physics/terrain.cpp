@@ -13,6 +13,11 @@ namespace engine {
 
 ENGINE_REGISTER(Terrain);
 
+void TerrainLayer::describe(Fields& f) {
+    f.field("texture", texture);
+    f.field("tile_size", tile_size);
+}
+
 Terrain::Terrain() {
     heights_.assign(static_cast<size_t>(height_width_) * height_length_, 0.0f);
     reset_alphas();
@@ -21,6 +26,7 @@ Terrain::Terrain() {
 void Terrain::reset_alphas() {
     alphas_.assign(static_cast<size_t>(alpha_width_) * alpha_length_ * alpha_layers_, 0.0f);
     for (size_t i = 0; i < alphas_.size(); i += alpha_layers_) alphas_[i] = 1;
+    ++alphas_version_;
 }
 
 void Terrain::describe(Fields& f) {
@@ -34,6 +40,7 @@ void Terrain::describe(Fields& f) {
                          [&](int v) { set_alphamap_resolution(alpha_width_, v); });
     // Row after row of 0..1 samples; heightmap_resolution² of them.
     f.field("heights", scene_heights_);
+    f.field("layers", layers);
 }
 
 void Terrain::awake() {
@@ -70,15 +77,15 @@ void Terrain::set_heightmap_resolution(int samples) {
     heights_changed();
 }
 
-void Terrain::set_alphamap_resolution(int cells, int layers) {
-    if (cells < 1 || cells > 4096 || layers < 1 || layers > 16) {
+void Terrain::set_alphamap_resolution(int cells, int layer_count) {
+    if (cells < 1 || cells > 4096 || layer_count < 1 || layer_count > 16) {
         Log::error("Terrain on '" + game_object().path() +
-                   "': texture map " + std::to_string(cells) + " cells by " + std::to_string(layers) +
+                   "': texture map " + std::to_string(cells) + " cells by " + std::to_string(layer_count) +
                    " layers is outside 1..4096 by 1..16");
         return;
     }
     alpha_width_ = alpha_length_ = cells;
-    alpha_layers_ = layers;
+    alpha_layers_ = layer_count;
     reset_alphas();
 }
 
@@ -148,6 +155,7 @@ void Terrain::set_alphamaps(int x, int z, const AlphaBlock& block) {
             for (int k = 0; k < alpha_layers_; ++k)
                 alphas_[(static_cast<size_t>(mz) * alpha_width_ + mx) * alpha_layers_ + k] = block.at(r, c, k);
         }
+    ++alphas_version_;
 }
 
 float Terrain::height_sample(int x, int z) const {

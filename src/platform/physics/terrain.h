@@ -13,6 +13,13 @@
 
 namespace engine {
 
+// How one texture-map layer looks when drawn.
+struct TerrainLayer {
+    std::string texture = "snow";  // a generated texture name or an image file
+    Vec2 tile_size{4, 4};          // metres one repeat of the texture covers along x and z, > 0
+    void describe(Fields& f);
+};
+
 class Terrain : public Component {
     ENGINE_COMPONENT(Terrain)
 public:
@@ -28,7 +35,7 @@ public:
     int alphamap_width() const { return alpha_width_; }
     int alphamap_height() const { return alpha_length_; }
     int alphamap_layers() const { return alpha_layers_; }
-    void set_alphamap_resolution(int cells, int layers);  // 1..4096 cells, 1..16 layers; layer 0 full
+    void set_alphamap_resolution(int cells, int layer_count);  // 1..4096 cells, 1..16 layers; layer 0 full
 
     // Blocks start at column x, row z. Cells outside the map read 0 and are
     // never written; such a block is logged once per call.
@@ -44,6 +51,10 @@ public:
 
     const std::vector<float>& raw_heights() const { return heights_; }  // row after row
     uint64_t heights_version() const { return heights_version_; }
+    const std::vector<float>& raw_alphas() const { return alphas_; }  // row, column, layer
+    uint64_t alphas_version() const { return alphas_version_; }     // changes with every texture-map write
+    // Scene data, one per texture-map layer; layers past the list draw white.
+    std::vector<TerrainLayer> layers;
 
 private:
     bool clip(const char* map, int map_w, int map_l, int x, int z, int w, int l) const;
@@ -57,6 +68,7 @@ private:
     int alpha_width_ = 16, alpha_length_ = 16, alpha_layers_ = 2;
     std::vector<float> alphas_;
     uint64_t heights_version_ = 1;
+    uint64_t alphas_version_ = 1;
 };
 
 }  // namespace engine

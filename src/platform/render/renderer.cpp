@@ -64,6 +64,7 @@ bool Renderer::build(std::string& error) {
 }
 
 Renderer::~Renderer() {
+    for (RenderPass* pass : std::vector<RenderPass*>(passes_)) pass->release();
     if (instance_buffer_) glDeleteBuffers(1, &instance_buffer_);
 }
 
@@ -86,6 +87,12 @@ void Renderer::update_mesh(MeshId id, const MeshData& mesh) {
 
 void Renderer::remove_mesh(MeshId id) { by_id_.erase(id); }
 void Renderer::forget_mesh(const MeshData* mesh) { by_address_.erase(mesh); }
+
+void Renderer::add_pass(RenderPass* pass) {
+    if (pass && std::find(passes_.begin(), passes_.end(), pass) == passes_.end()) passes_.push_back(pass);
+}
+
+void Renderer::remove_pass(RenderPass* pass) { std::erase(passes_, pass); }
 
 void Renderer::begin_frame(glm::ivec2 drawable) {
     stats_ = {};
@@ -246,6 +253,11 @@ void Renderer::render_camera(const CameraView& camera, std::span<const DrawItem>
     upload_instances(items);
     set_scene_uniforms(camera, lighting);
     draw_entries(opaque_, 0);
+    if (!passes_.empty()) {
+        for (RenderPass* pass : passes_) pass->draw(camera, lighting);
+        shader_.use();  // passes bring their own programs and state
+        bound_material_ = nullptr;
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

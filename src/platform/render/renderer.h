@@ -98,6 +98,16 @@ struct RenderStats {
     int cameras = 0;
 };
 
+// Drawing of its own that a camera runs after its opaque items, with the
+// camera's matrices and the scene's light (terrains, with their own shader).
+class RenderPass {
+public:
+    virtual ~RenderPass() = default;
+    virtual void draw(const CameraView& camera, const SceneLighting& lighting) = 0;
+    // The renderer is going while its context still exists: drop GL objects.
+    virtual void release() {}
+};
+
 class Renderer {
 public:
     // Builds the shaders; nullptr and `error` if they fail.
@@ -110,6 +120,10 @@ public:
     void remove_mesh(MeshId id);
     // Drops the GPU copy of a MeshData drawn by address (call before freeing it).
     void forget_mesh(const MeshData* mesh);
+
+    // A pass stays until removed; it must be removed before it is destroyed.
+    void add_pass(RenderPass* pass);
+    void remove_pass(RenderPass* pass);
 
     // Resets the stats; `drawable` is the framebuffer size in pixels.
     void begin_frame(glm::ivec2 drawable);
@@ -162,6 +176,7 @@ private:
     std::vector<Entry> opaque_, transparent_;
     std::vector<Mat4> instances_;
     std::vector<const CameraView*> camera_order_;
+    std::vector<RenderPass*> passes_;
     RenderStats stats_;
     glm::ivec2 drawable_{0, 0};
     Material default_material_;

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/render/terrain_shader.h"
+
 namespace engine {
 
 namespace {
@@ -105,7 +107,7 @@ const ShaderSource& ui_shader() {
 }
 
 const std::vector<const ShaderSource*>& builtin_shaders() {
-    static const std::vector<const ShaderSource*> all{&scene_shader(), &ui_shader()};
+    static const std::vector<const ShaderSource*> all{&scene_shader(), &ui_shader(), &terrain_shader()};
     return all;
 }
 
