@@ -4,6 +4,7 @@
 import math, os, random, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import *
+import garden_terrain
 
 def rotate_to(pts, near):
     """The loop's route points, starting with the one nearest `near`."""
@@ -161,9 +162,22 @@ def level18():
     comment = ("Level18: the second park garden, wide and low: a peanut-shaped path between clipped hedges runs round "
                "two lawns, the frozen pond with its benches in the west and the playground in the east, with lamps and "
                "birches along it. The ATV plows the path (step 3: 64 productive seconds, about one round). Laid out by "
-               "a script from the path's corner points.")
-    save_scene(args.out, 'Level18', dump_scene(comment, in_order(old, by)))
+               "a script from the path's corner points. The park stands on a drawn terrain: the path is a texture "
+               "layer of its own and the ATV's blade paints the plowed ground as it passes.")
+    save_scene(args.out, 'Level18', dump_scene(comment, on_garden_terrain(old, by, 'ATV')))
     return length(path), len(pts)
+
+def on_garden_terrain(old, by, vehicle):
+    """The level's objects on a drawn terrain, the painter on the vehicle's blade; what an earlier run
+    added is taken off first, so running again writes the same scene."""
+    objs = [o for o in in_order(old, by) if o.get('name') != 'Garden Terrain']
+    blade = by[vehicle].get('overrides', {}).get('Blade', {})
+    blade['components'] = [c for c in blade.get('components', []) if c.get('class') != 'PlowPainter']
+    if 'Blade' in by[vehicle].get('overrides', {}) and not blade['components']:
+        del blade['components']
+    level = {'objects': objs}
+    garden_terrain.add_garden_terrain(level, vehicle=vehicle)
+    return level['objects']
 
 if __name__ == '__main__':
     args = scene_dirs()
