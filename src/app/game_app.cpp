@@ -125,6 +125,13 @@ bool GameApp::start(const std::string& scene) {
 
 void GameApp::step() {
     const auto t0 = std::chrono::steady_clock::now();
+    if (window_) {
+        if (unswapped_) window_->swap();
+        const glm::ivec2 size = window_->drawable_size();
+        world_.screen() = {size.x, size.y};
+        engine::Graphics::current()->begin_frame();
+        unswapped_ = true;
+    }
     feeding_.swap(key_queue_);
     key_queue_.clear();
     world_.frame(frame_seconds(), [this](engine::Input& input) {
@@ -133,6 +140,21 @@ void GameApp::step() {
     feeding_.clear();
     const auto t1 = std::chrono::steady_clock::now();
     frame_wall_seconds_.push_back(std::chrono::duration<float>(t1 - t0).count());
+}
+
+bool GameApp::open_scenario_window() {
+    if (!open_window()) return false;
+    // A scenario sees the same adverts as headless, so its checks still hold.
+    engine::AudioSystem::set_use_device(false);
+    return true;
+}
+
+bool GameApp::save_picture(const std::string& path, std::string& error) {
+    if (!window_ || !unswapped_) {
+        error = "no frame drawn yet (pictures need --screenshot with a display)";
+        return false;
+    }
+    return engine::save_screenshot(path, window_->drawable_size(), error);
 }
 
 bool GameApp::frame_limit_reached() const {

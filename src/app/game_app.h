@@ -36,8 +36,13 @@ public:
     const std::vector<std::string>& log_lines() const { return log_lines_; }
     float frame_seconds() const { return 1.0f / static_cast<float>(options_.fps); }
 
-    // One frame of the loop; input queued with queue_key lands in it.
+    // One frame of the loop; input queued with queue_key lands in it. With a
+    // scenario window open the frame is drawn too.
     void step();
+    // A scenario run that takes pictures draws into a window (false and one
+    // message without a display); save_picture writes the last frame drawn.
+    bool open_scenario_window();
+    bool save_picture(const std::string& path, std::string& error);
     void queue_key(engine::Key key, bool down) { key_queue_.push_back({key, down}); }
     // The run ends after this frame (quit, a decided autoplay, a scenario's end).
     bool finished();
@@ -89,6 +94,7 @@ private:
     std::chrono::steady_clock::time_point paced_since_{};  // end of the windowed loop's first frame
     long paced_frames_ = 0;
     bool shut_down_ = false;
+    bool unswapped_ = false;  // a scenario frame waits in the back buffer for a picture
     std::unique_ptr<engine::Window> window_;
 };
 

@@ -50,7 +50,8 @@ const char* usage_text() {
   --check-content        load every scene of every game; list errors and warnings
   --window WxH           window size (default 1280x720); headless screen size too
   --fullscreen           start in full screen
-  --screenshot FILE      render, save a PNG and exit (with --at SECONDS)
+  --screenshot FILE      render, save a PNG and exit (with --at SECONDS); with --scenario
+                         a folder: the scenario runs in a window and `screenshot NAME` saves there
   --at SECONDS           when to take the screenshot (default 0)
   --platform NAME        pretend to run on android, ios or other
   --autoplay             the autopilot drives the level; exit 0 when won, 1 when not
@@ -184,6 +185,8 @@ ParseResult parse_options(int argc, const char* const* argv) {
         }
     }
     if (r.error.empty() && o.verbose && o.quiet) r.error = "--verbose and --quiet do not go together";
+    // A scenario that takes pictures draws them in a window.
+    if (!o.scenario.empty() && !o.screenshot.empty()) o.headless = false;
     return r;
 }
 

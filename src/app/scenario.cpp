@@ -15,7 +15,7 @@ const std::map<std::string, std::pair<size_t, size_t>>& verbs() {
         {"frames", {1, 1}},  {"until", {1, 8}},   {"click", {1, 1}},   {"hold", {1, 1}},
         {"release", {1, 1}}, {"key", {1, 1}},     {"keydown", {1, 1}}, {"keyup", {1, 1}},
         {"axis", {2, 2}},    {"call", {2, 3}},    {"set", {3, 3}},     {"send", {2, 3}},
-        {"expect", {1, 6}},  {"drive", {1, 2}},   {"touch", {3, 4}},
+        {"expect", {1, 6}},  {"drive", {1, 2}},   {"touch", {3, 4}},   {"screenshot", {1, 1}},
     };
     return v;
 }
@@ -104,7 +104,7 @@ scenario lines (one a line, # starts a comment, strings in double quotes):
   start [SCENE] | run SECONDS | frames N | until CONDITION [within SECONDS]
   click|hold|release TARGET | key|keydown|keyup NAME | axis Vertical|Horizontal|Jump V|none
   call TARGET Class.method [ARG] | set TARGET Class.field V | send TARGET MESSAGE [ARG]
-  drive TARGET (a route) | expect CONDITION
+  drive TARGET (a route) | screenshot NAME (with --screenshot DIR) | expect CONDITION
 conditions:
   active TARGET true|false | scene NAME | text TARGET "V" | field TARGET Class.field V
   pref int KEY N | pref string KEY "V" | pref absent KEY | timescale V | log "TEXT"

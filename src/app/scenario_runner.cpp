@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/core/class_registry.h"
@@ -425,6 +426,12 @@ int ScenarioRunner::execute(const ScenarioLine& l) {
                          out.expected.c_str(), out.got.c_str());
             return 1;
         }
+    } else if (verb == "screenshot") {
+        // Headless runs (the tests) have no picture to take.
+        if (!app_.windowed()) return 0;
+        const std::string path = (std::filesystem::path(app_.options().screenshot) / a(0)).string();
+        if (!app_.save_picture(path, error)) return fail_line(l, error);
+        std::printf("screenshot: %s\n", path.c_str());
     } else if (verb == "click" || verb == "hold" || verb == "release") {
         if (!press(l, verb != "release", verb != "hold", error)) return fail_line(l, error);
     } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
@@ -481,10 +488,15 @@ int ScenarioRunner::execute(const ScenarioLine& l) {
 
 int ScenarioRunner::run() {
     int rc = 0;
+    if (!app_.options().headless && !app_.open_scenario_window()) {
+        app_.shutdown();
+        return 2;
+    }
     for (const ScenarioLine& l : scenario_.lines) {
+        // After a quit the game plays no more, but expectations still read its last frame.
+        if (app_.world().device().quit_requested() && l.verb != "expect") break;
         rc = execute(l);
         if (rc != 0) break;
-        if (app_.world().device().quit_requested()) break;
     }
     if (rc == 0 && !started_) rc = fail_line(scenario_.lines.empty() ? ScenarioLine{} : scenario_.lines.back(), "the scenario never starts the game");
     app_.shutdown();

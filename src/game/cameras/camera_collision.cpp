@@ -70,8 +70,13 @@ void CameraCollision::late_update() {
         if (auto* body = o->get_component<engine::RigidBody>()) own = body->entry();
     float allowed = full;
     engine::RaycastHit hit;
-    if (radius > 0 && physics().sphere_cast(from, radius, way, full, hit, false, own))
-        allowed = std::max(hit.distance - std::max(margin, 0.0f), std::min(std::max(closest, 0.0f), full));
+    // Short of what is in the way by the margin; `closest` may eat into the
+    // margin but never carries the camera past the first contact (a wall an
+    // arm's length behind a vehicle pressed against it would swallow the view).
+    if (radius > 0 && physics().sphere_cast(from, radius, way, full, hit, false, own)) {
+        const float contact = std::clamp(hit.distance, 0.0f, full);
+        allowed = std::max(contact - std::max(margin, 0.0f), std::min(std::max(closest, 0.0f), contact));
+    }
 
     // In at once, so the view never passes behind a wall; out gently.
     const float dt = world().time().delta_time;

@@ -22,7 +22,7 @@ public:
     float radius = 0.4f;        // metres of the swept ball, > 0 (about the near plane's half-size)
     float margin = 0.3f;        // metres kept between the ball and what it hit, >= 0
     float look_height = 1.2f;   // metres above the target's origin the sweep starts, >= 0
-    float closest = 1.5f;       // metres from the sweep's start the camera may come, >= 0
+    float closest = 1.5f;       // metres from the sweep's start the camera may come, >= 0 (never past a contact)
     float return_speed = 6;     // metres a second the camera eases back out, > 0
 
     void describe(engine::Fields& f) override;

@@ -2,6 +2,7 @@
 
 #include "game/state/level_progress.h"
 #include "game/state/scene_helpers.h"
+#include "game/ui/spritesheet_animation.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
@@ -202,6 +203,9 @@ void GamePlay_Script::hide_all_game_play_buttons() { set_game_play_buttons(false
 void GamePlay_Script::show_all_game_play_buttons() { set_game_play_buttons(true); }
 
 void GamePlay_Script::set_game_play_buttons(bool on) {
+    // The life box is drawn in the GUI pass, over every canvas: it goes with the
+    // play buttons, or it would sit on top of the loading, pause and result panels.
+    for (SpritesheetAnimation* life_box : world().find_objects_of_type<SpritesheetAnimation>()) life_box->SetActive(on);
     gp_1->set_active(on);
     gp_2->set_active(on);
     gp_3->set_active(on);

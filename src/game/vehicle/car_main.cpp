@@ -227,7 +227,8 @@ void CarMain::handle_keys() {
     if (!in.any_key_down()) return;  // every key here acts as it goes down
     const bool shift = in.get_key(Key::left_shift) || in.get_key(Key::right_shift);
     auto down = [&](Key k) { return in.get_key_down(k); };
-    if (down(Key::escape)) world().device().quit();
+    // A phone's back key leaves the game; on a desktop Escape only pauses (the level pauses it).
+    if (down(Key::escape) && world().device().platform() != engine::Platform::other) world().device().quit();
     if (down(Key::t)) world().set_time_scale(world().time().time_scale >= 1 ? slowTime : 1);
     if (down(Key::e) && Payload) Payload->add_force(engine::Vec3(0, 6, 0), engine::ForceMode::velocity_change);
     if (down(Key::r) && !shift) start_over();

@@ -89,3 +89,27 @@ TEST(CameraCollision, HeadlessItLeavesTheViewButStillBringsThePhysicsWorldUpToDa
     w->run_late_updates();
     EXPECT_EQ(truck->velocity(), engine::Vec3(0));
 }
+
+// A vehicle backed up to a building: however near the wall stands, the camera
+// stays on the vehicle's side of it (in front of its near face), never inside.
+TEST(CameraCollision, AWallCloserThanTheNearestReachStillKeepsTheCameraOutOfIt) {
+    struct Case {
+        float near_face;  // z of the wall's face towards the truck, metres behind its centre
+    };
+    for (Case c : {Case{-0.3f}, Case{-0.8f}, Case{-1.4f}, Case{-2.5f}}) {
+        TestWorld w;
+        const float thickness = 3;
+        const std::string scene = std::string(R"({"objects": [
+          {"name": "Truck", "position": [0, 0.5, 0], "components": [
+            {"class": "RigidBody", "mass": 2000, "use_gravity": false, "is_kinematic": true},
+            {"class": "BoxCollider", "size": [2, 1, 0.4]}]},
+          {"name": "Wall", "position": [0, 5, )") + std::to_string(c.near_face - thickness / 2) +
+                                  R"(], "components": [{"class": "BoxCollider", "size": [20, 10, 3]}]},
+          {"name": "Camera", "position": [0, 5.5, -10], "components": [
+            {"class": "SmoothFollow", "target": "Truck", "distance": 10, "height": 5},
+            {"class": "CameraCollision"}]}]})";
+        ASSERT_TRUE(w.load(scene));
+        w.frames(3);
+        EXPECT_GT(w.object("Camera").transform().position().z, c.near_face) << c.near_face;
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/state/gameplay_script.h"
+#include "game/ui/spritesheet_animation.h"
+#include "platform/ui/gui.h"
 #include "platform/core/scene_manager.h"
 #include "platform/ui/ui_binding.h"
 #include "game/support/fakes.h"
@@ -25,6 +27,7 @@ const char* kLevel = R"({"objects": [
     {"name": "Pause", "active": false}, {"name": "Fail", "active": false}, {"name": "Complete", "active": false}]},
   {"name": "Cameras", "children": [{"name": "Main"}, {"name": "Second", "active": false},
                                    {"name": "Third", "active": false}]},
+  {"name": "Life Box", "components": [{"class": "SpritesheetAnimation"}]},
   {"name": "GP", "components": [{"class": "FakeSound"}]},
   {"name": "Button", "components": [{"class": "FakeSound"}]},
   {"name": "Level_complete", "components": [{"class": "FakeSound"}]},
@@ -176,4 +179,27 @@ TEST_F(Level, ABindingStartsTheButtonDelayByName) {
     w.seconds(0.2);
     EXPECT_TRUE(active("Canvas/GP1"));
     EXPECT_TRUE(active("Canvas/GP3"));
+}
+
+// The life box is drawn after every canvas, so it shows only while the play
+// buttons do: never over the loading, pause or result panels.
+TEST_F(Level, TheLifeBoxShowsOnlyInPlay) {
+    load("Level03", 1);
+    auto drawn = [&] {
+        engine::Gui gui;
+        w.object("Life Box").get_component<SpritesheetAnimation>()->on_gui(gui);
+        return !gui.commands().empty();
+    };
+    w.frames(1);
+    EXPECT_FALSE(drawn()) << "loading";
+    w.seconds(1);
+    gp->Ok_dailoug_pressed();
+    w.seconds(0.6);
+    EXPECT_TRUE(drawn()) << "play";
+    gp->pause_game_play();
+    EXPECT_FALSE(drawn()) << "paused";
+    gp->resume_game_play();
+    EXPECT_TRUE(drawn()) << "resumed";
+    gp->level_complete_dailoug();
+    EXPECT_FALSE(drawn()) << "complete";
 }

@@ -82,10 +82,17 @@ TEST(CarMain, HeldButtonsDriveTheSelectedCarAndAStopFreezesItsInputs) {
     EXPECT_LT(g.cars[0]->throttle, 1);
 }
 
-TEST(CarMain, EscapeEndsTheApplication) {
-    Garage g(1);
-    g.w->frame(1.0f / 60, [](Input& in) { in.set_key(Key::escape, true); });
-    EXPECT_TRUE(g.w->device().quit_requested());
+TEST(CarMain, EscapeEndsTheApplicationOnlyOnPhones) {
+    struct Case {
+        Platform platform;
+        bool quits;
+    };
+    for (Case c : {Case{Platform::android, true}, Case{Platform::ios, true}, Case{Platform::other, false}}) {
+        Garage g(1);
+        g.w->device().set_platform(c.platform);
+        g.w->frame(1.0f / 60, [](Input& in) { in.set_key(Key::escape, true); });
+        EXPECT_EQ(g.w->device().quit_requested(), c.quits) << platform_name(c.platform);
+    }
 }
 
 TEST(CarMain, TheGuiPassSelectsItsSkinOnlyWhileEnabled) {
