@@ -328,7 +328,8 @@ def _footprints(objects, keep_out, px=0.0, pz=0.0, pyaw=0.0, depth=0):
     """Ground rectangles (centre, half sizes, yaw) of what stands in the level, inflated by keep_out."""
     out = []
     for o in objects:
-        if o.get("name") in ("Ground", "Level Edge", "Level Bounds", "Environment", "Sun"):
+        if o.get("name") in ("Ground", "Level Edge", "Level Bounds", "Environment", "Sun") or \
+                any(k.get("class") == "Canvas" for k in o.get("components", [])):
             continue
         lx, _, lz = (o.get("position") or [0, 0, 0])
         c, s = math.cos(math.radians(pyaw)), math.sin(math.radians(pyaw))
@@ -371,7 +372,7 @@ def _ring(cx, cz, hx, hz, step, phase=0.0):
             out.append((x0 + (x1 - x0) * t, z0 + (z1 - z0) * t, yaw))
     return out
 
-def level_edge(objects, seed, field_trees=0.6, field_drifts=1.2):
+def level_edge(objects, seed, field_trees=2.5, field_drifts=6.0):
     """The "Level Edge" object for a scene's top-level objects. field_trees and field_drifts: how many
     per hectare of open snowfield inside the bounds (kept FIELD_CLEAR from everything that stands)."""
     by = {o.get("name"): o for o in objects if o.get("name")}
@@ -409,7 +410,7 @@ def level_edge(objects, seed, field_trees=0.6, field_drifts=1.2):
         while got < want and tries < want * 60:
             tries += 1
             x, z = bx + rnd.uniform(-inner[0], inner[0]), bz + rnd.uniform(-inner[1], inner[1])
-            if any(_inside(f, x, z) for f in clear) or any(math.dist((x, z), q) < 12 for q in placed):
+            if any(_inside(f, x, z) for f in clear) or any(math.dist((x, z), q) < 10 for q in placed):
                 continue
             placed.append((x, z)); got += 1
             if what == "PineTree":
