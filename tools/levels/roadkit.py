@@ -365,7 +365,7 @@ def _ring(cx, cz, hx, hz, step, phase=0.0):
     for (x0, z0, x1, z1, yaw) in ((cx - hx, cz + hz, cx + hx, cz + hz, 0), (cx + hx, cz + hz, cx + hx, cz - hz, 90),
                                   (cx + hx, cz - hz, cx - hx, cz - hz, 180), (cx - hx, cz - hz, cx - hx, cz + hz, -90)):
         L = math.dist((x0, z0), (x1, z1))
-        n = max(1, round(L / step))
+        n = max(1, math.ceil(L / step - 1e-9))   # never further apart than `step`: fence sections leave no gap
         for i in range(n):
             t = (i + 0.5 + phase) / n
             if t >= 1: continue
