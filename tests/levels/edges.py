@@ -30,7 +30,7 @@ def fence_gaps(level, fences, cx, cz, hx, hz):
 
 def edge_stands(objs, kids):
     """Where pines and houses stand: together they make the line behind the fence."""
-    out = [(k['position'][0], k['position'][2]) for k in kids if k['prefab'] == 'PineTree']
+    out = [(k['position'][0], k['position'][2]) for k in kids if k['prefab'] == 'EdgePine']
     def walk(os_, px, pz):
         for o in os_:
             x, z = px + (o.get('position') or [0, 0, 0])[0], pz + (o.get('position') or [0, 0, 0])[2]

@@ -372,7 +372,7 @@ def _ring(cx, cz, hx, hz, step, phase=0.0):
             out.append((x0 + (x1 - x0) * t, z0 + (z1 - z0) * t, yaw))
     return out
 
-def level_edge(objects, seed, field_trees=2.5, field_drifts=6.0):
+def level_edge(objects, seed, field_trees=1.5, field_drifts=4.0):
     """The "Level Edge" object for a scene's top-level objects. field_trees and field_drifts: how many
     per hectare of open snowfield inside the bounds (kept FIELD_CLEAR from everything that stands)."""
     by = {o.get("name"): o for o in objects if o.get("name")}
@@ -385,7 +385,7 @@ def level_edge(objects, seed, field_trees=2.5, field_drifts=6.0):
         kids.append({"prefab": "WoodFence", "position": [r2(x), 0, r2(z)], "rotation": [0, yaw, 0]})
     taken = _footprints(objects, 4.0)
     def tree(x, z, lo, hi):
-        kids.append({"prefab": "PineTree", "position": [r2(x), 0, r2(z)], "scale": r2(rnd.uniform(lo, hi))})
+        kids.append({"prefab": "EdgePine", "position": [r2(x), 0, r2(z)], "scale": r2(rnd.uniform(lo, hi))})
     def on_ground(x, z, margin):
         return abs(x - gx) < ghx - margin and abs(z - gz) < ghz - margin
     # Two staggered rows of tall pines behind the fence: a wall of trees where the world ends.
@@ -404,7 +404,7 @@ def level_edge(objects, seed, field_trees=2.5, field_drifts=6.0):
     inner = (bhx - 8, bhz - 8)
     hectares = 4 * inner[0] * inner[1] / 10000
     placed = []
-    for what, per_ha in (("PineTree", field_trees), ("SnowDrift", field_drifts)):
+    for what, per_ha in (("EdgePine", field_trees), ("SnowDrift", field_drifts)):
         want, tries = round(per_ha * hectares), 0
         got = 0
         while got < want and tries < want * 60:
@@ -413,7 +413,7 @@ def level_edge(objects, seed, field_trees=2.5, field_drifts=6.0):
             if any(_inside(f, x, z) for f in clear) or any(math.dist((x, z), q) < 10 for q in placed):
                 continue
             placed.append((x, z)); got += 1
-            if what == "PineTree":
+            if what == "EdgePine":
                 tree(x, z, 1.0, 1.6)
             else:
                 kids.append({"prefab": "SnowDrift", "position": [r2(x), 0, r2(z)],
