@@ -57,5 +57,6 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
     for comp in cam["components"]:
         if comp["class"] == "SmoothFollow":
             comp["distance"], comp["height"] = distance, height
-    save_scene(args.out, "Level" + level, dump_scene(comment, objs))
+    put_level_edge(scene, by, int(level))
+    save_scene(args.out, "Level" + level, dump_scene(comment, in_order(scene, by)))
     print("Level%s:" % level, len(scenery["children"]), "scenery")

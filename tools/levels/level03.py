@@ -88,6 +88,7 @@ if 'Level Bounds' in by:
             comp['size'] = [ground['components'][0]['size'][0] - 20, 0, ground['components'][0]['size'][2] - 20]
 
 by['Road'] = road; by['Scenery'] = scenery; by['Autopilot Route'] = route
+put_level_edge(old, by, 3)
 objs = in_order(old, by)
 comment = ("Level03: a forest track that runs round in a loop, so the ATV (step 5: 39 productive seconds) plows on "
            "without turning back. The road is 8 m wide between snow banks and marker poles; the plow zone is a chain of "

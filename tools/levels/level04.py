@@ -6,7 +6,7 @@
 import math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import (drive, road_surface, banks, chevrons, route, length, dump_scene, r2, scene_dirs, load_scene,
-                     save_scene, in_order)
+                     save_scene, in_order, put_level_edge, loading_spot_marker)
 
 args = scene_dirs()
 old, by = load_scene(args.src, 'Level04')
@@ -77,6 +77,12 @@ tail = [p for p in pts if p['position'][2] >= Z1 - 0.5]
 mid = [{"name": "B%d" % (i + 1), "position": [x, 0.0, z]} for i, (x, z) in enumerate(route(path, start=8))
        if z < Z1 + D - 4]
 by['Autopilot Route']['children'] = head + mid + tail
+
+# STOP on the road and tall flags at the loading spot, so the ambulance's stop cannot be missed.
+if 'Loading Spot Marker' not in by:
+    old['objects'].insert(old['objects'].index(by['Loading Spot']) + 1, {"name": "Loading Spot Marker"})
+by['Loading Spot Marker'] = loading_spot_marker(by['Loading Spot'])
+put_level_edge(old, by, 4)
 
 save_scene(args.out, 'Level04', dump_scene(old['comment'], in_order(old, by)))
 print("%.0f m of bends, %d route points" % (length(path), len(by['Autopilot Route']['children'])))

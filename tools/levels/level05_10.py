@@ -5,7 +5,7 @@
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import (Path, drive, road_surface, banks, chevrons, zone_boxes, route, length, trees, dump_scene, r2,
-                     yaw_of, scene_dirs, load_scene, save_scene, in_order, lead_along_road)
+                     yaw_of, scene_dirs, load_scene, save_scene, in_order, lead_along_road, put_level_edge)
 
 def check_clear(path, width):
     """Parts of the road far apart along it keep a field between them."""
@@ -97,6 +97,7 @@ def level05():
     pts = pts[:next(i for i, p in enumerate(pts) if abs(p[0] - ex - 2.6) < 0.05 and p[1] > ez - 18)]
     set_route(by, pts + [(r2(ex + 2.6), r2(ez - 18))])
     lead_along_road(by['Ambulance'], ['Arrival Zone'])
+    put_level_edge(old, by, 5)
     comment = ("Level05: the patient is on board; drive the ambulance along the winding valley road to the hospital, "
                "round bends and S-bends between snow banks and marker poles. The road's first stretch is a plow zone "
                "(step 2) of boxes over the road only: the ambulance's tracks show in the snow and the bar grows while "
@@ -146,6 +147,7 @@ def level10():
     pts = [p for p in route(path, start=40) if p[1] < stop - 4 or abs(p[0] - ex - 2.6) > 0.05]
     set_route(by, pts + [(r2(ex + 2.6), r2(stop))])
     lead_along_road(by['Ambulance'], ['Arrival Zone'])
+    put_level_edge(old, by, 10)
     comment = ("Level10: the patient is on board; drive the ambulance round the bends of the two-lane road and down "
                "the long straight into the city to the hospital while traffic comes the other way. The spawner "
                "(\"Main Camera\", at the far end) sends a car down the left lane of the straight every few seconds; a "

@@ -408,3 +408,128 @@ def ground_and_bounds(by, box, inset=20):
 
 def route_points(pts, prefix="P"):
     return [{"name": "%s%d" % (prefix, i + 1), "position": [r2(x), 0.0, r2(z)]} for i, (x, z) in enumerate(pts)]
+
+# ---- Level edges: a fence and a tree line where the bounds walls stand, a tree row where the ground
+# ends, drifts and trees on the open snowfield, and the loading spot's marker. Everything is placed
+# from the scene's own Ground, Level Bounds and road objects, so any level can take it.
+EDGE_FENCE_IN = 0.6    # metres from the bounds wall's inner face to the fence rails
+EDGE_FENCE_LEN = 6.0   # metres per WoodFence section
+EDGE_TREE_ROWS = (4.5, 10.0)   # metres past the bounds of the two tree rows behind the fence
+EDGE_TREE_STEP = 7.0   # metres between trees along a row (the rows are staggered)
+FIELD_CLEAR = 16.0     # metres kept free round every road, zone, building and route point
+
+def _size_of(comp):
+    s = comp.get("size")
+    return s if isinstance(s, list) and len(s) == 3 else None
+
+def _footprints(objects, keep_out, px=0.0, pz=0.0, pyaw=0.0, depth=0):
+    """Ground rectangles (centre, half sizes, yaw) of what stands in the level, inflated by keep_out."""
+    out = []
+    for o in objects:
+        if o.get("name") in ("Ground", "Level Edge", "Level Bounds", "Environment", "Sun") or \
+                any(k.get("class") == "Canvas" for k in o.get("components", [])):
+            continue
+        lx, _, lz = (o.get("position") or [0, 0, 0])
+        c, s = math.cos(math.radians(pyaw)), math.sin(math.radians(pyaw))
+        x, z = px + lx * c + lz * s, pz - lx * s + lz * c
+        yaw = pyaw + (o.get("rotation") or [0, 0, 0])[1]
+        sc = o.get("scale", 1)
+        sx, sz = (sc, sc) if not isinstance(sc, list) else (sc[0], sc[2])
+        boxes = [(_size_of(k), k.get("center") or [0, 0, 0]) for k in o.get("components", [])
+                 if k.get("class") in ("MeshRenderer", "BoxCollider") and _size_of(k)]
+        for size, centre in boxes:
+            cx = x + centre[0] * math.cos(math.radians(yaw)) + centre[2] * math.sin(math.radians(yaw))
+            cz = z - centre[0] * math.sin(math.radians(yaw)) + centre[2] * math.cos(math.radians(yaw))
+            out.append((cx, cz, size[0] * sx / 2 + keep_out, size[2] * sz / 2 + keep_out, yaw))
+        if o.get("prefab") or (not boxes and depth > 0):
+            r = keep_out + (10 if o.get("prefab") in ("House", "Hospital") else 2)
+            out.append((x, z, r, r, 0))
+        out += _footprints(o.get("children", []), keep_out, x, z, yaw, depth + 1)
+    return out
+
+def _inside(fp, x, z):
+    cx, cz, hx, hz, yaw = fp
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    dx, dz = x - cx, z - cz
+    return abs(dx * c - dz * s) <= hx and abs(dx * s + dz * c) <= hz
+
+def _rect(obj, key="size"):
+    comp = next(c for c in obj["components"] if _size_of(c) or c.get("class") == "LevelBounds")
+    return obj["position"][0], obj["position"][2], comp["size"][0] / 2, comp["size"][2] / 2
+
+def _ring(cx, cz, hx, hz, step, phase=0.0):
+    """Points every `step` metres round a rectangle, with the outward normal's yaw."""
+    out = []
+    for (x0, z0, x1, z1, yaw) in ((cx - hx, cz + hz, cx + hx, cz + hz, 0), (cx + hx, cz + hz, cx + hx, cz - hz, 90),
+                                  (cx + hx, cz - hz, cx - hx, cz - hz, 180), (cx - hx, cz - hz, cx - hx, cz + hz, -90)):
+        L = math.dist((x0, z0), (x1, z1))
+        n = max(1, math.ceil(L / step - 1e-9))   # never further apart than `step`: fence sections leave no gap
+        for i in range(n):
+            t = (i + 0.5 + phase) / n
+            if t >= 1: continue
+            out.append((x0 + (x1 - x0) * t, z0 + (z1 - z0) * t, yaw))
+    return out
+
+def level_edge(objects, seed, field_trees=1.5, field_drifts=4.0):
+    """The "Level Edge" object for a scene's top-level objects. field_trees and field_drifts: how many
+    per hectare of open snowfield inside the bounds (kept FIELD_CLEAR from everything that stands)."""
+    by = {o.get("name"): o for o in objects if o.get("name")}
+    bx, bz, bhx, bhz = _rect(by["Level Bounds"])
+    gx, gz, ghx, ghz = _rect(by["Ground"])
+    rnd = random.Random(seed)
+    kids = []
+    # The fence just inside the walls, its rails facing in and its slippery wall behind them.
+    for x, z, yaw in _ring(bx, bz, bhx - EDGE_FENCE_IN, bhz - EDGE_FENCE_IN, EDGE_FENCE_LEN):
+        kids.append({"prefab": "WoodFence", "position": [r2(x), 0, r2(z)], "rotation": [0, yaw, 0]})
+    taken = _footprints(objects, 4.0)
+    def tree(x, z, lo, hi):
+        kids.append({"prefab": "EdgePine", "position": [r2(x), 0, r2(z)], "scale": r2(rnd.uniform(lo, hi))})
+    def on_ground(x, z, margin):
+        return abs(x - gx) < ghx - margin and abs(z - gz) < ghz - margin
+    # Two staggered rows of tall pines behind the fence: a wall of trees where the world ends.
+    for k, off in enumerate(EDGE_TREE_ROWS):
+        for x, z, _ in _ring(bx, bz, bhx + off, bhz + off, EDGE_TREE_STEP, phase=0.5 * k):
+            x += rnd.uniform(-1, 1); z += rnd.uniform(-1, 1)
+            if on_ground(x, z, 2) and not any(_inside(f, x, z) for f in taken):
+                tree(x, z, 1.4, 2.0)
+    # A sparser row along the ground's own edge where it lies well past the tree line.
+    for x, z, _ in _ring(gx, gz, ghx - 4, ghz - 4, 9.0):
+        if abs(x - bx) > bhx + 25 or abs(z - bz) > bhz + 25:
+            if not any(_inside(f, x, z) for f in taken):
+                tree(x, z, 1.5, 2.1)
+    # The open snowfield inside the bounds: a few pines and low drifts away from everything.
+    clear = _footprints(objects, FIELD_CLEAR)
+    inner = (bhx - 8, bhz - 8)
+    hectares = 4 * inner[0] * inner[1] / 10000
+    placed = []
+    for what, per_ha in (("EdgePine", field_trees), ("SnowDrift", field_drifts)):
+        want, tries = round(per_ha * hectares), 0
+        got = 0
+        while got < want and tries < want * 60:
+            tries += 1
+            x, z = bx + rnd.uniform(-inner[0], inner[0]), bz + rnd.uniform(-inner[1], inner[1])
+            if any(_inside(f, x, z) for f in clear) or any(math.dist((x, z), q) < 10 for q in placed):
+                continue
+            placed.append((x, z)); got += 1
+            if what == "EdgePine":
+                tree(x, z, 1.0, 1.6)
+            else:
+                kids.append({"prefab": "SnowDrift", "position": [r2(x), 0, r2(z)],
+                             "rotation": [0, r2(rnd.uniform(-180, 180)), 0], "scale": r2(rnd.uniform(0.8, 1.6))})
+    return {"name": "Level Edge", "comment": "A wooden fence just inside the bounds walls with pines behind it, pines "
+            "where the ground ends, and pines and drifts on the open snowfield; laid out by tools/levels.",
+            "children": kids}
+
+def put_level_edge(scene, by, seed, **field):
+    """Adds (or lays out again) the scene's "Level Edge" object, right after its Level Bounds."""
+    objs = scene["objects"]
+    if "Level Edge" not in by:
+        i = next(i for i, o in enumerate(objs) if o.get("name") == "Level Bounds")
+        objs.insert(i + 1, {"name": "Level Edge"})
+    rest = [by.get(o.get("name") or o.get("prefab"), o) for o in objs if o.get("name") != "Level Edge"]
+    by["Level Edge"] = level_edge(rest, seed, **field)
+
+def loading_spot_marker(spot, yaw=0.0):
+    """The LoadingSpotMarker prefab on the ground under a Loading Spot, STOP read from a driver heading `yaw`."""
+    x, _, z = spot["position"]
+    return {"prefab": "LoadingSpotMarker", "name": "Loading Spot Marker", "position": [x, 0, z], "rotation": [0, yaw, 0]}
