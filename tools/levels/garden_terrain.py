@@ -128,13 +128,24 @@ def painter_overrides(blade="Blade"):
 
 def add_garden_terrain(level, vehicle=None, **kwargs):
     """Adds the terrain after "Ground", the painter to `vehicle` (a prefab use by name), and
-    drops the Road segments' renderers, which the terrain's path layer replaces."""
+    turns off the Road segments' renderers, which the terrain's path layer replaces (they stay
+    in the scene, so the path's centre line can be read from them again). What an earlier call
+    added is taken off first: calling it again on its own result gives the same level."""
     objs = level["objects"]
+    objs[:] = [o for o in objs if o.get("name") != "Garden Terrain"]
+    if vehicle:
+        blade = _objects(level)[vehicle].get("overrides", {}).get("Blade")
+        if blade and "components" in blade:
+            blade["components"] = [c for c in blade["components"] if c.get("class") != "PlowPainter"]
+            if not blade["components"]:
+                del blade["components"]
     at = next((i + 1 for i, o in enumerate(objs) if o.get("name") == "Ground"), 0)
     objs.insert(at, garden_terrain(level, **kwargs))
     road = _objects(level).get("Road")
     for seg in (road or {}).get("children", []):
-        seg["components"] = [c for c in seg.get("components", []) if c.get("class") != "MeshRenderer"]
+        for c in seg.get("components", []):
+            if c.get("class") == "MeshRenderer":
+                c["enabled"] = False
     if vehicle:
         overrides = _objects(level)[vehicle].setdefault("overrides", {})
         for path, spec in painter_overrides().items():

@@ -5,7 +5,7 @@
 import copy, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import (drive, road_surface, banks, chevrons, route, length, trees, dump_scene, scene_dirs, load_scene,
-                     save_scene, in_order, lead_along_road, r2, path_box, ground_and_bounds, route_points, check_apart)
+                     save_scene, in_order, lead_along_road, r2, path_box, ground_and_bounds, route_points, check_apart, put_level_edge)
 
 args = scene_dirs()
 old, by = load_scene(args.src, 'Level14')
@@ -63,6 +63,8 @@ amb = [p for p in pts if p[1] >= 208 and p[1] < ez - 14] + [(r2(ex + 2.6), r2(ez
 by['Autopilot Route']['children'] = route_points(plow) + route_points(amb, prefix="A")
 lead_along_road(by['Plow Truck'], ['Handover Zone'])
 lead_along_road(by['Ambulance'], ['Arrival Zone'])
+
+put_level_edge(old, by, 14)
 
 # The zones and the drifts go where the first plow zone stood, whether or not an earlier run made them.
 objs = []

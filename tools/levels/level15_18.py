@@ -99,6 +99,7 @@ def level15():
                "behind the drift where it meets the lane, in sight from the lane's long straight. The spawner (\"Main "
                "Camera\") sends cars west; the first to see the drift (tagged Collider) stops the spawner and the rest "
                "queue behind. Laid out by a script from the lane's corner points.")
+    put_level_edge(old, by, 15)
     save_scene(args.out, 'Level15', dump_scene(comment, in_order(old, by)))
     return length(path), len(pts)
 
@@ -164,18 +165,13 @@ def level18():
                "birches along it. The ATV plows the path (step 3: 64 productive seconds, about one round). Laid out by "
                "a script from the path's corner points. The park stands on a drawn terrain: the path is a texture "
                "layer of its own and the ATV's blade paints the plowed ground as it passes.")
+    put_level_edge(old, by, 18)
     save_scene(args.out, 'Level18', dump_scene(comment, on_garden_terrain(old, by, 'ATV')))
     return length(path), len(pts)
 
 def on_garden_terrain(old, by, vehicle):
-    """The level's objects on a drawn terrain, the painter on the vehicle's blade; what an earlier run
-    added is taken off first, so running again writes the same scene."""
-    objs = [o for o in in_order(old, by) if o.get('name') != 'Garden Terrain']
-    blade = by[vehicle].get('overrides', {}).get('Blade', {})
-    blade['components'] = [c for c in blade.get('components', []) if c.get('class') != 'PlowPainter']
-    if 'Blade' in by[vehicle].get('overrides', {}) and not blade['components']:
-        del blade['components']
-    level = {'objects': objs}
+    """The level's objects on a drawn terrain, the painter on the vehicle's blade."""
+    level = {'objects': in_order(old, by)}
     garden_terrain.add_garden_terrain(level, vehicle=vehicle)
     return level['objects']
 

@@ -6,7 +6,8 @@
 import math, os, random, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import (drive, road_surface, banks, chevrons, route, length, dump_scene, scene_dirs, load_scene, save_scene,
-                     in_order, lead_along_road, r2, yaw_of, path_box, ground_and_bounds, route_points, check_apart, BANK_W)
+                     in_order, lead_along_road, r2, yaw_of, path_box, ground_and_bounds, route_points, check_apart, BANK_W,
+                     put_level_edge)
 
 args = scene_dirs()
 old, by = load_scene(args.src, 'Level19')
@@ -109,6 +110,8 @@ ground_and_bounds(by, (lambda b: (b[0], b[1], b[2], max(b[3], spot[1] + 110)))(p
 pts = [p for p in route(path, lane=LANE, start=13) if not (abs(p[0] - spot[0] - LANE) < 0.05 and p[1] > spot[1] - 8)]
 by['Autopilot Route']['children'] = route_points(pts) + [{"name": "Stop", "position": [r2(spot[0] + LANE), 0.0, spot[1]]}]
 lead_along_road(amb, ['Loading Spot'])
+
+put_level_edge(old, by, 19)
 
 comment = ("Level19: the last run. Drive the ambulance along the avenue, round the corner and down the boulevard to "
            "the patient's street, and stop on the blue loading spot under the tall blue flag, where STOP is painted "

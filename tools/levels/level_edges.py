@@ -1,13 +1,15 @@
 # Lays out the "Level Edge" (fence and pines at the bounds, pines where the ground ends, pines and
 # drifts on the open snowfield) of the levels that have no generator of their own, and Level13's
-# loading spot marker. Each scene is written back in its own JSON layout.
+# loading spot marker, and the gardens' drawn terrain. Each scene is written back in its own JSON layout.
 # Run: python3 tools/levels/level_edges.py [--src DIR] [--out DIR]
 import json, os, re, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import scene_dirs, put_level_edge, loading_spot_marker, save_scene
+import garden_terrain
 
 LEVELS = {"FreeDrive": 40, "Level06": 6, "Level07": 7, "Level08": 8, "Level09": 9, "Level11": 11,
           "Level12": 12, "Level13": 13, "Level16": 16, "Level17": 17}
+GARDENS = {"Level06": "ATV", "Level12": "ATV"}   # gardens on a drawn terrain, the blade's vehicle
 ONE_LINE = '"class": "CarMain", "reverseRequiresStop"'   # a hand-joined line some scenes carry
 
 def layout(text):
@@ -34,6 +36,8 @@ for name, seed in LEVELS.items():
     scene = json.loads(text)
     if name == "Level13":
         put_marker(scene)
+    if name in GARDENS:
+        garden_terrain.add_garden_terrain(scene, vehicle=GARDENS[name])
     by = {(o.get("name") or o.get("prefab")): o for o in scene["objects"]}
     put_level_edge(scene, by, seed)
     scene["objects"] = [by["Level Edge"] if o.get("name") == "Level Edge" else o for o in scene["objects"]]

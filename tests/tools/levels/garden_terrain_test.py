@@ -55,7 +55,7 @@ class GardenTerrainTest(unittest.TestCase):
             gaps = [self._segment_distance((x, z), points[i], points[(i + 1) % len(points)]) for i in range(len(points))]
             self.assertLess(min(gaps), width * 0.25, seg["name"])
 
-    def test_adding_keeps_the_vehicles_own_blade_overrides_and_drops_the_road_renderers(self):
+    def test_adding_keeps_the_blade_overrides_turns_the_road_renderers_off_and_gives_the_same_level_again(self):
         lv = copy.deepcopy(level("Level06"))
         atv = next(o for o in lv["objects"] if o.get("name") == "ATV")
         blade_children = copy.deepcopy(atv["overrides"]["Blade"]["children"])
@@ -65,7 +65,11 @@ class GardenTerrainTest(unittest.TestCase):
         names = [o.get("name") for o in lv["objects"]]
         self.assertEqual(names.index("Garden Terrain"), names.index("Ground") + 1)
         road = next(o for o in lv["objects"] if o.get("name") == "Road")
-        self.assertFalse(any(c["class"] == "MeshRenderer" for s in road["children"] for c in s["components"]))
+        renderers = [c for s in road["children"] for c in s["components"] if c["class"] == "MeshRenderer"]
+        self.assertTrue(renderers and all(c["enabled"] is False for c in renderers))
+        once = copy.deepcopy(lv)
+        g.add_garden_terrain(lv, vehicle="ATV")
+        self.assertEqual(lv, once)
 
     def test_a_given_centre_line_and_a_level_without_bounds(self):
         lv = {"objects": [{"name": "Ground", "position": [0, -0.5, 0],
