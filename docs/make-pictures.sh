@@ -21,13 +21,22 @@ shoot() {  # NAME SECONDS FLAGS...
   [ -s "docs/$name.png" ] || { echo "make-pictures: no docs/$name.png" >&2; exit 1; }
 }
 
+scenario() {  # FILE NAMES...: a scenario that takes the pictures at the moments it finds
+  local file=$1
+  shift
+  local cmd=("$build/snowplow" --window "$size" --data-dir "$data/scenario" --scenario "$file" --screenshot docs)
+  if [ -n "${DISPLAY:-}" ]; then "${cmd[@]}"; else xvfb-run -a -s "-screen 0 ${size}x24" "${cmd[@]}"; fi
+  local name
+  for name in "$@"; do [ -s "docs/$name.png" ] || { echo "make-pictures: no docs/$name.png" >&2; exit 1; }; done
+}
+
 shoot main-menu 3 --scene MainMenu              # after the menu's loading overlay
 shoot level-selection 1.5 --scene LevelSelection
 shoot level01-plowing 16 --scene Level01 --autoplay
 shoot level01-complete 34 --scene Level01 --autoplay  # the autopilot wins at about 25 s
 shoot guide-arrow 1.2 --scene Level03 --autoplay        # before the parking zone, the arrow showing
 shoot level03-loop 22 --scene Level03 --autoplay
-shoot level04-handover 23.5 --scene Level04 --autoplay  # the plow has reached the waiting ambulance
-shoot level04-barrier 44 --scene Level04 --autoplay     # the barrier arm lifting
-shoot level04-stretcher 61.8 --scene Level04 --autoplay # the stretcher rolling in through the rear doors
+shoot level06-garden 40 --scene Level06 --autoplay      # plowing round the garden path
+shoot level07-snow-block 60.4 --scene Level07 --autoplay # the truck reaches the drift (won at about 61 s)
+scenario docs/pictures/level04.scn level04-handover level04-barrier level04-stretcher
 shoot level10-traffic 22.5 --scene Level10 --autoplay   # oncoming traffic on the city road
