@@ -70,9 +70,10 @@ Image snow_texture() {
     return surface([&](float u, float v, int x, int y) {
         const float soft = n.fbm(u, v, 4, 5, 0.55f);
         const float drift = n.fbm_stretched(u, v, 2, 6, 3);
-        const float k = 0.90f + 0.08f * soft + 0.03f * drift;
+        // Wide enough a range that the field reads as snow at a distance, not as a white void.
+        const float k = 0.82f + 0.13f * soft + 0.06f * drift;
         Rgb c{k * 0.965f, k * 0.98f, std::min(1.0f, k * 1.02f + 0.02f)};
-        c = mix(c, Rgb{0.80f, 0.87f, 0.98f}, std::pow(1.0f - soft, 3.0f) * 0.55f);  // blue shade in hollows
+        c = mix(c, Rgb{0.76f, 0.84f, 0.97f}, std::pow(1.0f - soft, 2.0f) * 0.6f);  // blue shade in hollows
         if (hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 5) > 0.996f) c = {1, 1, 1};  // glints
         return c;
     });
