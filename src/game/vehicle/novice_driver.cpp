@@ -98,16 +98,19 @@ void NoviceDriver::update() {
     const Sight& seen = seen_a_reaction_ago(now);
     const Keys keys = decide(seen, dt);
     press(keys);
-    if (now - report_time_ >= 2) {  // what it sees and does, for whoever tunes a level
-        report_time_ = now;
-        const engine::Vec3 at = car->transform().position();
-        engine::Log::debug("novice: at (" + std::to_string(int(at.x)) + ", " + std::to_string(int(at.z)) + ") " +
-                           std::to_string(int(seen.speed_kmh)) + " km/h, arrow " +
-                           (seen.arrow_shown ? std::to_string(int(seen.arrow_turn)) : std::string("hidden")) +
-                           ", ahead " + std::to_string(int(seen.clear[kRays / 2])) + " m, keys " +
-                           std::to_string(keys.vertical) + " " + std::to_string(keys.horizontal) +
-                           (backing_for_ > 0 ? ", backing up" : "") + (seen.stop_hint ? ", stopping" : ""));
-    }
+    if (now - report_time_ >= 2) report(*car, seen, keys, now);
+}
+
+// What it sees and does, every two seconds in the debug log, for whoever tunes a level.
+void NoviceDriver::report(const engine::CarController& car, const Sight& seen, Keys keys, float now) {
+    report_time_ = now;
+    const engine::Vec3 at = car.transform().position();
+    engine::Log::debug("novice: at (" + std::to_string(int(at.x)) + ", " + std::to_string(int(at.z)) + ") " +
+                       std::to_string(int(seen.speed_kmh)) + " km/h, arrow " +
+                       (seen.arrow_shown ? std::to_string(int(seen.arrow_turn)) : std::string("hidden")) +
+                       ", ahead " + std::to_string(int(seen.clear[kRays / 2])) + " m, keys " +
+                       std::to_string(keys.vertical) + " " + std::to_string(keys.horizontal) +
+                       (backing_for_ > 0 ? ", backing up" : "") + (seen.stop_hint ? ", stopping" : ""));
 }
 
 NoviceDriver::Sight NoviceDriver::look(engine::CarController& car) {

@@ -67,6 +67,7 @@ private:
     Keys decide(const Sight& s, float dt);
     float pick_direction(const Sight& s) const;
     void press(Keys k);
+    void report(const engine::CarController& car, const Sight& seen, Keys keys, float now);
     bool tap_shown_buttons();
     engine::GameObject* shown_arrow(engine::GameObject& car) const;
     void read_hints(Sight& s) const;
