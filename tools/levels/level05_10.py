@@ -5,7 +5,8 @@
 import json, math, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from roadkit import (Path, drive, road_surface, banks, chevrons, zone_boxes, route, length, trees, dump_scene, r2,
-                     yaw_of, scene_dirs, load_scene, save_scene, in_order, lead_along_road, put_level_edge)
+                     yaw_of, scene_dirs, load_scene, save_scene, in_order, lead_along_road, put_level_edge,
+                     path_box, ground_and_bounds)
 
 def check_clear(path, width):
     """Parts of the road far apart along it keep a field between them."""
@@ -15,26 +16,6 @@ def check_clear(path, width):
             d = math.dist(a, pts[j])
             if d < width + 14 and (j - i) * 4 > 2.5 * d:
                 sys.exit("the road comes back within %.1f m of itself at %s" % (d, a))
-
-def bbox(path, margin):
-    xs, zs = [], []
-    for p in path.pieces:
-        for t in range(11):
-            (x, z), _ = path.at(p, t / 10)
-            xs.append(x); zs.append(z)
-    return min(xs) - margin, max(xs) + margin, min(zs) - margin, max(zs) + margin
-
-def place_ground(by, box):
-    x0, x1, z0, z1 = box
-    cx, cz, sx, sz = r2((x0 + x1) / 2), r2((z0 + z1) / 2), r2(x1 - x0), r2(z1 - z0)
-    g = by['Ground']
-    g['position'] = [cx, -0.5, cz]
-    g['components'][0]['size'] = [sx, 1.0, sz]
-    g['components'][1]['size'] = [sx, 1.0, sz]
-    g['components'][1]['tiling'] = [r2(sx / 10), r2(sz / 10)]
-    # Bounds well inside the ground, so nothing drives off its edge.
-    by['Level Bounds']['position'] = [cx, 0.0, cz]
-    by['Level Bounds']['components'][0]['size'] = [r2(sx - 40), 0.0, r2(sz - 40)]
 
 def set_route(by, pts):
     r = by['Autopilot Route']
@@ -73,7 +54,7 @@ def level05():
     ex, ez = end
     by['Road'] = {"name": "Road", "children": road_surface(path, W)}
     by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W) + chevrons(path, W, y=0.4)}
-    box = bbox(path, 70)
+    box = path_box(path, 70)
     keep = [c for c in by['Scenery']['children'] if c.get('prefab') != 'PineTree'
             and path.distance(c['position'][0], c['position'][2]) > W / 2 + 8]
     by['Scenery']['children'] = keep + trees(path, clear=W / 2 + 6, reach=45, area=box, count=160, seed=5)
@@ -92,7 +73,7 @@ def level05():
     cols = [{"class": "BoxCollider", "is_trigger": True, "center": [r2(x - mid[0]), 0, r2(z - mid[1])],
              "size": [r2(sx), 3, r2(sz)]} for (x, z), (sx, sz) in zone_boxes(snowy, W)]
     zone['components'] = cols + [c for c in zone['components'] if c['class'] != 'BoxCollider']
-    place_ground(by, box)
+    ground_and_bounds(by, box)
     pts = [p for p in route(path, start=22) if math.dist(p, (ex + 2.6, ez - 18)) > 4]
     pts = pts[:next(i for i, p in enumerate(pts) if abs(p[0] - ex - 2.6) < 0.05 and p[1] > ez - 18)]
     set_route(by, pts + [(r2(ex + 2.6), r2(ez - 18))])
@@ -121,7 +102,7 @@ def level10():
     dz = ez - 562.0                # the old scene's hospital end, moved to the road's end
     by['Road'] = {"name": "Road", "children": road_surface(path, W) + centre_dashes(path)}
     by['Snow Banks'] = {"name": "Snow Banks", "comment": by['Snow Banks']['comment'], "children": banks(path, W) + chevrons(path, W, y=0.4)}
-    box = bbox(path, 70)
+    box = path_box(path, 70)
     box = (box[0], box[1], box[2], max(box[3], ez + 90))
     houses = []
     for k in range(6):
@@ -142,7 +123,7 @@ def level10():
     # Cars leave at the straight's start, before the bends they cannot take.
     te = by['Traffic End']
     te['position'] = [r2(ex - 2.6), 1, r2(sz0 + 6)]
-    place_ground(by, box)
+    ground_and_bounds(by, box)
     stop = 550 + dz
     pts = [p for p in route(path, start=40) if p[1] < stop - 4 or abs(p[0] - ex - 2.6) > 0.05]
     set_route(by, pts + [(r2(ex + 2.6), r2(stop))])
