@@ -116,11 +116,12 @@ def square(path):
 
 
 def village_scenery(path, scene_by):
-    """Banks, poles, chevrons, the houses along the road, the square and pines out past the houses."""
+    """Solid banks (walls tall enough for a driver's eye to meet at the bends), poles, chevrons, the houses
+    along the road, the square and pines out past the houses."""
     built = houses(path) + square(path)
     spots = [(o["position"][0], o["position"][2]) for o in built if o.get("prefab") == "House" or o["name"] == "Church"]
     away = lambda x, z: all(math.dist((x, z), q) > 11 for q in spots) and math.dist((x, z), SQUARE) > SQUARE_SIZE
-    return edges(path, W) + chevrons(path, W) + built + trees(path, clear=W / 2 + 8, reach=55, area=path_box(path, 55),
+    return banks(path, W) + chevrons(path, W, y=0.4) + built + trees(path, clear=W / 2 + 8, reach=55, area=path_box(path, 55),
                                                               count=70, seed=2, spacing=9, extra_ok=away)
 
 # Main camera distance and height (m): high enough to see the blade past the cab.
