@@ -126,6 +126,12 @@ def painter_overrides(blade="Blade"):
     return {blade: {"components": [{"class": "PlowPainter"}]}}
 
 
+# On a drawn terrain the painted ground shows where the plow has been; the trail's ribbon, which
+# follows the blade's tilt, would stand up as grey slabs where the vehicle rocks against a fence.
+# Zero width keeps the trail working and draws nothing.
+HIDDEN_TRAIL = {"Blade/Trailender": {"Trail": {"widths": [0, 0]}}}
+
+
 def add_garden_terrain(level, vehicle=None, **kwargs):
     """Adds the terrain after "Ground", the painter to `vehicle` (a prefab use by name), and
     turns off the Road segments' renderers, which the terrain's path layer replaces (they stay
@@ -150,6 +156,8 @@ def add_garden_terrain(level, vehicle=None, **kwargs):
         overrides = _objects(level)[vehicle].setdefault("overrides", {})
         for path, spec in painter_overrides().items():
             overrides.setdefault(path, {}).setdefault("components", []).extend(spec["components"])
+        for path, fields in HIDDEN_TRAIL.items():
+            overrides.setdefault(path, {}).update(fields)
     return level
 
 
