@@ -22,6 +22,7 @@ void LoadingSpot::describe(engine::Fields& f) {
     f.field("near_distance", near_distance);
     f.field("near_text", near_text);
     f.field("on_text", on_text);
+    f.field("loading_text", loading_text);
     f.field("loading", loading);
     f.field("loaded", loaded);
 }
@@ -54,8 +55,9 @@ void LoadingSpot::update() {
         show_hint(on_spot ? &on_text : vehicle_near() ? &near_text : nullptr);
         return;
     }
-    show_hint(nullptr);
+    show_hint(loaded ? nullptr : &loading_text);
     if (loaded || trolley->game_object().active_in_hierarchy()) return;
+    show_hint(nullptr);
     loaded = true;
     if (engine::GameObject* car_main = scene_helpers::find_named(world(), "CarMain", *this))
         world().send_message(*car_main, "EnableControls");

@@ -6,7 +6,8 @@
 // stretcher is inside (its object hidden), the vehicle is released, the next
 // goal appears and the guidance arrow turns to it. While the vehicle is near
 // the spot, and then on it, a hint line says to slow down and to stop: a
-// player who drives through does not see the stretcher wait.
+// player who drives through does not see the stretcher wait; while the
+// stretcher rolls in, the line says to wait.
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -25,6 +26,7 @@ public:
     float near_distance = 35;                   // metres from the spot where the slow-down hint shows
     std::string near_text = "SLOW DOWN: stop on the blue loading spot";
     std::string on_text = "STOP here to load the patient";
+    std::string loading_text = "Loading the patient: wait for the doors to close";
     bool loading = false;                       // the stretcher is on its way
     bool loaded = false;                        // it is in and the vehicle is free again
 
