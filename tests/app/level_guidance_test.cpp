@@ -29,11 +29,11 @@ TEST(LevelGuidance, EveryArrowLeadsAlongItsLevelsRoad) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(game.start(scene));
         int arrows = 0;
-        for (engine::GameObject* o : game.world().objects()) {
-            const LookAtTarget* arrow = o->get_component<LookAtTarget>();
+        for (engine::GameObject* object : game.world().objects()) {
+            const LookAtTarget* arrow = object->get_component<LookAtTarget>();
             if (!arrow) continue;
             ++arrows;
-            SCOPED_TRACE(o->path());
+            SCOPED_TRACE(object->path());
             ASSERT_TRUE(arrow->Road) << "no road to lead along";
             EXPECT_GE(arrow->Road->child_count(), 2u);
             EXPECT_FALSE(arrow->RoadGoals.empty()) << "no goals it leads to along the road";

@@ -19,6 +19,8 @@ void CameraCollision::describe(engine::Fields& f) {
     f.field("look_height", look_height);
     f.field("closest", closest);
     f.field("return_speed", return_speed);
+    f.field("rise", rise);
+    f.field("max_rise", max_rise);
 }
 
 engine::GameObject* CameraCollision::followed() const {
@@ -47,6 +49,17 @@ void CameraCollision::update() {
     pulled_ = false;
 }
 
+// How far the camera rises for being pulled in by `pulled_in` metres, short of
+// anything above it by the margin.
+float CameraCollision::clear_rise(engine::Vec3 at, float pulled_in, const engine::PhysicsEntry* own) {
+    float up = std::min(std::max(rise, 0.0f) * pulled_in, std::max(max_rise, 0.0f));
+    if (!(up > 1e-3f)) return 0;
+    engine::RaycastHit hit;
+    if (physics().sphere_cast(at, radius, engine::Vec3(0, 1, 0), up, hit, false, own))
+        up = std::clamp(hit.distance - std::max(margin, 0.0f), 0.0f, up);
+    return up;
+}
+
 void CameraCollision::late_update() {
     if (!world().presenting()) {
         // Nobody sees the view, so no cast; but the cast brings the physics
@@ -64,7 +77,9 @@ void CameraCollision::late_update() {
     const float full = glm::length(way);
     if (!(full > 1e-4f) || !std::isfinite(full)) return;
 
-    // The vehicle's own body is not in the way.
+    // The vehicle's own body is not in the way (its entry read after the
+    // refresh, which may replace it).
+    physics().refresh();
     const engine::PhysicsEntry* own = nullptr;
     for (const engine::GameObject* o = tracked; o && !own; o = o->parent())
         if (auto* body = o->get_component<engine::RigidBody>()) own = body->entry();
@@ -88,7 +103,8 @@ void CameraCollision::late_update() {
     }
     follow_position_ = wanted;
     follow_rotation_ = cam.rotation();
-    cam.set_position(from + way / full * reach_);
+    const engine::Vec3 pulled = from + way / full * reach_;
+    cam.set_position(pulled + engine::Vec3(0, clear_rise(pulled, full - reach_, own), 0));
     cam.look_at(tracked->transform().position());
     placed_position_ = cam.position();
     placed_rotation_ = cam.rotation();

@@ -2,7 +2,10 @@
 // Keeps a follow camera out of the scenery: after the follow step of the
 // frame, a ball is swept from the target to the camera, and the camera is
 // pulled in to just short of the first thing in the way; once the way is
-// clear it eases back out. Put it after the SmoothFollow on the camera.
+// clear it eases back out. Pulled in, it also rises (as far as the way up is
+// clear), so that close behind a vehicle backed against a fence or a bank it
+// looks down over the vehicle instead of from inside it. Put it after the
+// SmoothFollow on the camera.
 //
 // The follow step eases from where it left the camera, so the camera is put
 // back there before the next frame's updates: the follow never sees the pull.
@@ -12,6 +15,7 @@
 class SmoothFollow;
 namespace engine {
 class PhysicsWorld;
+struct PhysicsEntry;
 }
 
 class CameraCollision : public engine::Behaviour {
@@ -24,6 +28,8 @@ public:
     float look_height = 1.2f;   // metres above the target's origin the sweep starts, >= 0
     float closest = 1.5f;       // metres from the sweep's start the camera may come, >= 0 (never past a contact)
     float return_speed = 6;     // metres a second the camera eases back out, > 0
+    float rise = 0.6f;          // metres the camera rises for each metre it is pulled in, >= 0
+    float max_rise = 4;         // metres it rises at most, >= 0
 
     void describe(engine::Fields& f) override;
     void update() override;
@@ -36,6 +42,7 @@ public:
 private:
     engine::GameObject* followed() const;
     engine::PhysicsWorld& physics();
+    float clear_rise(engine::Vec3 at, float pulled_in, const engine::PhysicsEntry* own);
 
     // The SmoothFollow beside it, found once (again should that one go), and the physics world.
     mutable engine::Ref<SmoothFollow> follow_;

@@ -2,12 +2,21 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
 
 ENGINE_REGISTER(LookAtTarget);
 
 namespace {
 // Points checked ahead of the one aimed at, so a corner cut past it still counts.
 constexpr int kLookAhead = 4;
+// Points the aim may fall back when the one aimed at is out of sight (a hairpin's far leg).
+constexpr int kLookBack = 4;
+constexpr float kSightHeight = 1.0f;  // metres above the road the line of sight runs (over the snow, under a fence top)
+// Going round a ring the other way: faster than this (m/s), away from the point aimed at, for this long (s).
+constexpr float kTurnedSpeed = 1.5f;
+constexpr float kTurnedSeconds = 1.0f;
 
 float level_distance(engine::Vec3 a, engine::Vec3 b) { return glm::length(engine::Vec2(a.x - b.x, a.z - b.z)); }
 }  // namespace
@@ -46,11 +55,15 @@ void LookAtTarget::update() {
     engine::Vec3 goal = Target->transform().position();
     if (leads_along_road()) {
         if (roadPoint < 0 || roadPoint >= static_cast<int>(road_.size())) roadPoint = nearest_point(here);
+        if (!goal_on_road(goal)) follow_way_round(here);
         advance(here, goal);
-        if (!on_goal(roadPoint, goal)) goal = road_[static_cast<size_t>(roadPoint)];
+        if (!on_goal(roadPoint, goal)) goal = sighted_point(here);
     } else {
         roadPoint = -1;
+        step_ = 1;
     }
+    last_here_ = here;
+    has_last_here_ = true;
     const engine::Vec3 aim{goal.x - xOffset, here.y, goal.z};
     if (glm::length(aim - here) < 1e-3f) return;  // right over it: keep the last heading
     transform().look_at(aim);
@@ -68,6 +81,12 @@ bool LookAtTarget::on_goal(int point, engine::Vec3 goal) const {
     return level_distance(road_[static_cast<size_t>(point)], goal) < roadReach;
 }
 
+bool LookAtTarget::goal_on_road(engine::Vec3 goal) const {
+    for (size_t i = 0; i < road_.size(); ++i)
+        if (on_goal(static_cast<int>(i), goal)) return true;
+    return false;
+}
+
 int LookAtTarget::nearest_point(engine::Vec3 here) const {
     int best = 0;
     for (size_t i = 1; i < road_.size(); ++i)
@@ -76,22 +95,81 @@ int LookAtTarget::nearest_point(engine::Vec3 here) const {
     return best;
 }
 
+int LookAtTarget::wrap(int i) const {
+    const int n = static_cast<int>(road_.size());
+    return ((i % n) + n) % n;
+}
+
 // Moves past every point reached: one within reach among the next few, or the
 // aimed one when the vehicle is already nearer the point after it than the
 // aimed point is. Never past a point on the goal.
 void LookAtTarget::advance(engine::Vec3 here, engine::Vec3 goal) {
     const int n = static_cast<int>(road_.size());
-    auto at = [&](int i) { return road_[static_cast<size_t>(i % n)]; };
+    auto at = [&](int i) { return road_[static_cast<size_t>(wrap(i))]; };
     for (int guard = 0; guard < n && !on_goal(roadPoint, goal); ++guard) {
         int passed = -1;
         for (int k = 0; k < kLookAhead && k < n; ++k) {
-            const int i = (roadPoint + k) % n;
+            const int i = wrap(roadPoint + k * step_);
             if (on_goal(i, goal)) break;
             if (level_distance(here, road_[static_cast<size_t>(i)]) < roadReach) passed = i;
         }
-        if (passed < 0 && level_distance(here, at(roadPoint + 1)) < level_distance(at(roadPoint), at(roadPoint + 1)))
+        if (passed < 0 && level_distance(here, at(roadPoint + step_)) < level_distance(at(roadPoint), at(roadPoint + step_)))
             passed = roadPoint;
         if (passed < 0) return;
-        roadPoint = (passed + 1) % n;
+        roadPoint = wrap(passed + step_);
     }
+}
+
+// A player plowing round a ring may go either way: once the vehicle has been
+// moving away from the point aimed at for a moment, the arrow leads the other
+// way round from the point now ahead of it.
+void LookAtTarget::follow_way_round(engine::Vec3 here) {
+    const float dt = world().time().delta_time;
+    if (!has_last_here_ || !(dt > 0)) return;
+    const engine::Vec2 moved(here.x - last_here_.x, here.z - last_here_.z);
+    const engine::Vec3 aimed = road_[static_cast<size_t>(roadPoint)];
+    const engine::Vec2 to_aim(aimed.x - here.x, aimed.z - here.z);
+    const float speed = glm::length(moved) / dt;
+    const bool away = speed > kTurnedSpeed && glm::length(to_aim) > 1e-3f &&
+                      glm::dot(moved / glm::length(moved), glm::normalize(to_aim)) < -0.3f;
+    against_seconds_ = away ? against_seconds_ + dt : 0;
+    if (against_seconds_ < kTurnedSeconds) return;
+    against_seconds_ = 0;
+    step_ = -step_;
+    const int nearest = nearest_point(here);
+    const engine::Vec3 p = road_[static_cast<size_t>(nearest)];
+    roadPoint = glm::dot(moved, engine::Vec2(p.x - here.x, p.z - here.z)) > 0 ? nearest : wrap(nearest + step_);
+}
+
+// Whether nothing solid but the vehicle carrying the arrow stands on the level
+// line a metre above the road from the point back to the vehicle.
+bool LookAtTarget::in_sight(engine::Vec3 point, engine::Vec3 here) const {
+    auto* physics = world().find_system<engine::PhysicsWorld>();
+    if (!physics) return true;
+    const engine::Vec3 from{point.x, point.y + kSightHeight, point.z};
+    const engine::Vec3 way{here.x - point.x, 0, here.z - point.z};
+    const float length = glm::length(way);
+    if (length < 1e-3f) return true;
+    // The carrier's entry is read after the refresh, which may replace it.
+    physics->refresh();
+    const engine::PhysicsEntry* own = nullptr;
+    for (const engine::GameObject* o = &game_object(); o && !own; o = o->parent())
+        if (auto* body = o->get_component<engine::RigidBody>()) own = body->entry();
+    engine::RaycastHit hit;
+    return !physics->raycast_past(own, from, way / length, length, hit);
+}
+
+// The point aimed at, or while it is out of sight the last one before it that
+// is in sight and ahead of the vehicle carrying the arrow (never one behind it:
+// a car in the way of a straight road is no reason to point back).
+engine::Vec3 LookAtTarget::sighted_point(engine::Vec3 here) const {
+    const engine::Vec3 aimed = road_[static_cast<size_t>(roadPoint)];
+    const engine::Transform* carrier = transform().parent();
+    const engine::Vec3 ahead = carrier ? carrier->forward() : engine::Vec3(0);
+    for (int back = 0; back <= kLookBack; ++back) {
+        const engine::Vec3 p = road_[static_cast<size_t>(wrap(roadPoint - back * step_))];
+        if (back > 0 && glm::dot(p - here, ahead) < 0) break;
+        if (in_sight(p, here)) return p;
+    }
+    return aimed;
 }

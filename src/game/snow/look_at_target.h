@@ -7,6 +7,10 @@
 // `RoadGoals` (any target when the list is empty): it aims at the next point
 // not yet passed, starting again from the first after the last (a ring), until
 // that point stands on the target, and from there at the target itself.
+// It never points across what stands between (a bank, a fence, a wall): while
+// the point aimed at is out of sight a metre above the road, it aims at the
+// last one before it that is in sight. On a ring that never reaches its target
+// (a loop to plow round) it leads whichever way the vehicle goes round.
 #include <vector>
 
 #include "platform/core/behaviour.h"
@@ -29,9 +33,18 @@ public:
 private:
     bool leads_along_road() const;
     bool on_goal(int point, engine::Vec3 goal) const;
+    bool goal_on_road(engine::Vec3 goal) const;
     int nearest_point(engine::Vec3 here) const;
+    int wrap(int i) const;
     void advance(engine::Vec3 here, engine::Vec3 goal);
+    void follow_way_round(engine::Vec3 here);
+    bool in_sight(engine::Vec3 point, engine::Vec3 here) const;
+    engine::Vec3 sighted_point(engine::Vec3 here) const;
 
     std::vector<engine::Vec3> road_;  // the road's points, read once: they do not move
+    int step_ = 1;                    // +1 along the road's order, -1 against it (rings only)
+    float against_seconds_ = 0;       // how long the vehicle has been moving away from the point aimed at
+    engine::Vec3 last_here_{0};
+    bool has_last_here_ = false;
     bool warned_no_target_ = false;
 };

@@ -113,3 +113,32 @@ TEST(CameraCollision, AWallCloserThanTheNearestReachStillKeepsTheCameraOutOfIt) 
         EXPECT_GT(w.object("Camera").transform().position().z, c.near_face) << c.near_face;
     }
 }
+
+// Backed against a fence, the pulled-in camera rises to look down over the
+// vehicle rather than from inside it, but never into what is overhead.
+TEST(CameraCollision, PulledInCloseItRisesOverTheVehicleUnderWhatIsAbove) {
+    struct Case {
+        const char* name;
+        bool roof;            // a slab 6 m up over the truck's rear
+        float lowest, highest;  // where the camera's height must end, metres
+    };
+    for (const Case& c : {Case{"open sky", false, 2.5f + 0.4f, 100}, Case{"under a roof", true, 0, 6 - 0.4f}}) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        const std::string roof = c.roof ? R"(, {"name": "Roof", "position": [0, 6.5, -2], "components": [
+            {"class": "BoxCollider", "size": [20, 1, 3]}]})" : "";
+        ASSERT_TRUE(w.load(std::string(R"({"objects": [
+          {"name": "Truck", "position": [0, 0.5, 0], "components": [
+            {"class": "RigidBody", "mass": 2000, "use_gravity": false, "is_kinematic": true},
+            {"class": "BoxCollider", "size": [2, 4, 5]}]},
+          {"name": "Fence", "position": [0, 1.5, -3], "components": [{"class": "BoxCollider", "size": [20, 3, 0.4]}]},
+          {"name": "Camera", "position": [0, 5.5, -10], "components": [
+            {"class": "SmoothFollow", "target": "Truck", "distance": 10, "height": 5},
+            {"class": "CameraCollision"}]})") + roof + "]}"));
+        w.frames(3);
+        const engine::Vec3 cam = w.object("Camera").transform().position();
+        EXPECT_GT(cam.z, -2.8f);  // on the truck's side of the fence
+        EXPECT_GT(cam.y, c.lowest);
+        EXPECT_LT(cam.y, c.highest);
+    }
+}

@@ -139,3 +139,53 @@ TEST(LookAtTarget, AMissingRoadOrTargetLogsOneLine) {
     EXPECT_TRUE(w.logged("LookAtTarget on 'Short': road 'Road' has fewer than two points"));
     EXPECT_TRUE(w.logged("LookAtTarget on 'Lost Too' has a road but no Target"));
 }
+
+namespace {
+// Slides the car from one point to another over `seconds`, a frame at a time.
+void drive(TestWorld& w, Vec3 from, Vec3 to, float seconds) {
+    const int n = static_cast<int>(seconds * 60);
+    for (int i = 1; i <= n; ++i) {
+        w.object("Car").transform().set_position(from + (to - from) * (static_cast<float>(i) / n));
+        w.frames(1);
+    }
+}
+}  // namespace
+
+// At a hairpin the far leg lies within reach across the bank between the legs:
+// the arrow aims at the bend ahead, never across the wall at the far leg.
+TEST(LookAtTarget, NeverPointsAcrossAWallAtAHairpin) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(R"({"objects": [
+        {"name": "Zone", "position": [3.5, 0, -60]},
+        {"name": "Road", "children": [
+            {"name": "A0", "position": [0, 0, 0]}, {"name": "A1", "position": [0, 0, 10]}, {"name": "A2", "position": [0, 0, 20]},
+            {"name": "Bend 1", "position": [1.5, 0, 24]}, {"name": "Bend 2", "position": [3.5, 0, 25]},
+            {"name": "Bend 3", "position": [5.5, 0, 24]},
+            {"name": "B0", "position": [7, 0, 20]}, {"name": "B1", "position": [7, 0, 10]}, {"name": "B2", "position": [7, 0, 0]}]},
+        {"name": "Bank Wall", "position": [3.5, 0.6, 8], "components": [{"class": "BoxCollider", "size": [1, 2.2, 26]}]},
+        {"name": "Car", "position": [0, 0, 19], "children": [
+            {"name": "Arrow", "position": [0, 2, 0], "components": [{"class": "LookAtTarget", "xOffset": 0,
+                "Target": "Zone", "Road": "Road", "RoadGoals": ["Zone"], "roadReach": 8}]}]}]})"));
+    auto& look = *w.object("Car/Arrow").get_component<LookAtTarget>();
+    look.roadPoint = 2;
+    expect_aim(w, look, {0, 0, 19}, 7, {5.5f, 0, 24});  // B1 is the point reached, Bend 3 the one in sight
+    expect_aim(w, look, {6, 0, 23}, 7, {7, 0, 10});     // round the bend, the far leg is in sight
+}
+
+// Round a ring that never reaches its target (a loop to plow), the arrow leads
+// whichever way the vehicle goes: turned round for a second, it leads back the
+// other way from the point now ahead.
+TEST(LookAtTarget, LeadsARingWhicheverWayTheCarGoesRound) {
+    TestWorld w;
+    ASSERT_TRUE(w.load(kRing));
+    auto& look = *w.object("Car/Arrow").get_component<LookAtTarget>();
+    look.Target = &w.object("Zone");
+    drive(w, {0, 0, -2}, {0, 0, 12}, 2);
+    EXPECT_EQ(look.roadPoint, 1);
+    drive(w, {0, 0, 12}, {0, 0, 9}, 0.5f);  // a short roll back is not a turn
+    EXPECT_EQ(look.roadPoint, 1);
+    drive(w, {0, 0, 9}, {0, 0, 1}, 1.2f);
+    EXPECT_EQ(look.roadPoint, 7);
+    drive(w, {0, 0, 1}, {-17, 0, 0}, 2.5f);
+    expect_aim(w, look, {-17, 0, 0}, 6, {-40, 0, 0});
+}
