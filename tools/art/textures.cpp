@@ -105,8 +105,9 @@ Image garden_path_texture() {
     const TileNoise n(2303);
     return surface([&](float u, float v, int, int) {
         const float soft = n.fbm(u, v, 4, 5);
-        const float k = 0.70f + 0.07f * soft;
-        Rgb c{k * 0.93f, k * 0.96f, k * 1.04f};
+        // Dark enough against the lawn's snow that the way round reads from the driving seat.
+        const float k = 0.60f + 0.07f * soft;
+        Rgb c{k * 0.90f, k * 0.95f, k * 1.06f};
         // Boot prints: small ovals on a loose grid of eight by eight per tile.
         const float gu = u * 8.0f, gv = v * 8.0f;
         const int cu = static_cast<int>(gu), cv = static_cast<int>(gv);

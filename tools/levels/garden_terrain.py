@@ -130,6 +130,9 @@ def painter_overrides(blade="Blade"):
 # follows the blade's tilt, would stand up as grey slabs where the vehicle rocks against a fence.
 # Zero width keeps the trail working and draws nothing.
 HIDDEN_TRAIL = {"Blade/Trailender": {"Trail": {"widths": [0, 0]}}}
+# A garden's path is a few metres wide between fences: the plow vehicle goes at a garden's pace
+# there (the bar counts seconds of plowing, not metres, so this costs a player no time).
+GARDEN_PACE = {"": {"CarController": {"max_speed": 30}}}
 
 
 def add_garden_terrain(level, vehicle=None, **kwargs):
@@ -156,7 +159,7 @@ def add_garden_terrain(level, vehicle=None, **kwargs):
         overrides = _objects(level)[vehicle].setdefault("overrides", {})
         for path, spec in painter_overrides().items():
             overrides.setdefault(path, {}).setdefault("components", []).extend(spec["components"])
-        for path, fields in HIDDEN_TRAIL.items():
+        for path, fields in list(HIDDEN_TRAIL.items()) + list(GARDEN_PACE.items()):
             overrides.setdefault(path, {}).update(fields)
     return level
 
