@@ -31,8 +31,8 @@ struct LevelDrive {
 }  // namespace
 
 TEST(AutopilotOnTheLevels, WinsInGoodTimeAndKeepsToTheRoad) {
-    for (const LevelDrive& level : {LevelDrive{"Level01", "Plow Truck", 5.5f, 27},
-                                    LevelDrive{"Level02", "Tructor", 5.5f, 26},
+    for (const LevelDrive& level : {LevelDrive{"Level01", "Plow Truck", 5.5f, 60},
+                                    LevelDrive{"Level02", "Tructor", 5.5f, 60},
                                     LevelDrive{"Level03", "ATV", 4.0f, 50}}) {
         SCOPED_TRACE(level.scene);
         app::Options o;

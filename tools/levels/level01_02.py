@@ -11,12 +11,18 @@ args = scene_dirs()
 W = 11.0  # road width, metres
 path = Path()
 path.line((0, -8), (0, 288))
-path.line((-0.4, 287), (-41.6, 389))
+path.line((-0.4, 287), (-70, 460))
+# Level01's parking zone: a drive down the straight first (the controls are learnt on a clear road),
+# then the plow zone opens behind it and covers the rest of the road.
+PARK_Z = 250
 
 # Level02's village road: out of the parking straight, right, a wide left round the square, right
 # again and out past the last houses. The first piece is the parking straight; the zone is the rest.
-VILLAGE, _, _ = drive((0, -8), 90, [('S', 25), ('S', 70), ('R', 40, 50), ('S', 55), ('L', 40, 85), ('S', 60),
-                                    ('R', 45, 50), ('S', 90)])
+# The parking stretch comes after the wide left bend, so the player learns the Tructor through the
+# village's first bends before plowing; the zone is the road after it, out past the last houses.
+VILLAGE, _, _ = drive((0, -8), 90, [('S', 25), ('S', 70), ('R', 40, 50), ('S', 55), ('L', 40, 85), ('S', 30),
+                                    ('S', 30), ('R', 45, 50), ('S', 90), ('L', 40, 50), ('S', 80)])
+VILLAGE_PARK = 5       # the piece the parking zone stands on; the plow zone is every piece after it
 HOUSE_SET = 17.0       # metres from the centre line to a house's middle
 HOUSE_STEP = 26.0      # metres between house plots along each side
 HOUSE_CLEAR = 10.0     # metres from the centre line that every house corner keeps
@@ -129,18 +135,18 @@ CAMERA = {"01": (13, 7.5), "02": (12, 7)}
 
 LEVELS = {
     "01": ("Plow Truck", 3.7, "Level01: a straight country road with a gentle bend, between snow banks and marker poles. "
-           "The player drives the plow truck to the parking zone, which opens the plow zone down the road; plowing "
-           "forward inside it fills the task bar (step 10: 21 productive seconds)."),
+           "The player drives the plow truck 250 m down the straight to the parking zone, which opens the plow zone "
+           "over the rest of the road; plowing forward inside it fills the task bar (step 10: 21 productive seconds)."),
     "02": ("Tructor", 3.1, "Level02: a village road that winds right, left round the square and its church, and right "
-           "again between houses, edged with snow banks and marker poles. The Tructor opens the plow zone at the "
-           "parking zone; the zone covers the road past it (about 400 m), and step 10 needs 21 productive seconds "
-           "of plowing, so the bar fills near the second bend. Laid out by a script from the road's centre line."),
+           "again between houses and left out of the village, edged with snow banks and marker poles. The Tructor "
+           "drives through the first two bends to the parking zone past the square, which opens the plow zone over "
+           "the road after it (about 290 m); step 10 needs 21 productive seconds of plowing. Laid out by a script from the road's centre line."),
 }
 
-def village_zone(zone, path):
-    """Trigger boxes over the village road past the parking straight, to a few metres short of its end."""
+def zone_after(zone, path, first):
+    """Trigger boxes over the road from piece `first` on, to a few metres short of its end."""
     rest = Path()
-    rest.pieces = path.pieces[1:-1]
+    rest.pieces = path.pieces[first:-1]
     (x0, z0), (x1, z1) = path.pieces[-1][1], path.pieces[-1][2]
     L = math.dist((x0, z0), (x1, z1))
     rest.line((x0, z0), (r2(x0 + (x1 - x0) * (L - 6) / L), r2(z0 + (z1 - z0) * (L - 6) / L)))
@@ -154,17 +160,20 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
     scene, by = load_scene(args.src, "Level" + level)
     objs = scene["objects"]
     village = level == "02"
-    # The parking zone a short drive from the start, the plow zone right after it
-    # and on down the road: 220 m of Level01's straight, ten times what step 10 needs.
+    # The parking zone in the right-hand lane after a drive from the start, the plow zone
+    # right after it and on down the road: more than ten times what step 10 needs.
     park = by["Parking Zone"]
-    park["position"] = [2.5, 1.5, 13]
+    park.pop("rotation", None)
     zone = by["Plow Zone"]
     if village:
         check_apart(VILLAGE, W)
+        (px, pz), (hx, hz) = VILLAGE.at(VILLAGE.pieces[VILLAGE_PARK], 0.5)
+        park["position"] = [r2(px + hz * 2.5), 1.5, r2(pz - hx * 2.5)]
+        park["rotation"] = [0, r2(yaw_of(hx, hz)), 0]
         by["Road"] = {"name": "Road", "children": road_surface(VILLAGE, W)}
         by["Scenery"] = {"name": "Scenery", "children": village_scenery(VILLAGE, by)}
-        village_zone(zone, VILLAGE)
-        by["Autopilot Route"]["children"] = route_points(route(VILLAGE, lane=2.5, step=8, start=21))
+        zone_after(zone, VILLAGE, VILLAGE_PARK + 1)
+        by["Autopilot Route"]["children"] = route_points(route(VILLAGE, lane=2.5, step=8, start=14))
         x0, x1, z0, z1 = path_box(VILLAGE, 60)
         ground_and_bounds(by, (x0, max(x1, SQUARE[0] + 70), z0, z1))
     else:
@@ -173,21 +182,19 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
         scenery = by["Scenery"]
         kept = [c for c in scenery["children"] if c.get("prefab") not in ("SnowBank", "FencePost")]
         scenery["children"] = edges(path, W) + chevrons(path, W) + kept
-        zone["position"] = [0, 1.5, 127]
-        for c in zone["components"]:
-            if c["class"] == "BoxCollider":
-                c["size"] = [W + 1, 3, 220]
-        by["Autopilot Route"]["children"] = [
-            {"name": "P%d" % (i + 1), "position": [x, 0, z]}
-            for i, (x, z) in enumerate([(2.5, 13), (2.5, 60), (2.5, 110), (2.5, 160), (2.5, 210), (2.5, 260),
-                                        (1.5, 285), (-6.5, 310), (-16, 335), (-26, 360), (-36, 385)])]
+        park["position"] = [2.5, 1.5, PARK_Z]
+        rest = Path()
+        rest.line((0, PARK_Z + 5), (0, 288))
+        rest.pieces += path.pieces[1:]
+        zone_after(zone, rest, 0)
+        by["Autopilot Route"]["children"] = route_points(route(path, lane=2.5, step=25, start=33))
     car = by[vehicle]
     kids = car["overrides"][""]["children"]
     kids = [k for k in kids if k.get("name") != "Guide Arrow"]
     car["overrides"][""]["children"] = [
         {"prefab": "GuideArrow", "name": "Guide Arrow", "position": [0, arrow_height, 0],
          "overrides": {"": {"LookAtTarget": {"Target": "Parking Zone"}}}}] + kids
-    lead_along_road(car, ["Plow Zone"])
+    lead_along_road(car, ["Parking Zone", "Plow Zone"])
     cam = next(c for c in by["Cameras"]["children"] if c["name"] == "Main Camera")
     distance, height = CAMERA[level]
     cam["position"] = [2.5, height + 0.6, 4 - distance]
