@@ -22,6 +22,7 @@ void LoadingSpot::describe(engine::Fields& f) {
     f.field("near_distance", near_distance);
     f.field("near_text", near_text);
     f.field("on_text", on_text);
+    f.field("short_text", short_text);
     f.field("loading_text", loading_text);
     f.field("loading", loading);
     f.field("loaded", loaded);
@@ -50,9 +51,7 @@ void LoadingSpot::on_trigger_stay(engine::Collider& other) {
 
 void LoadingSpot::update() {
     if (!loading) {
-        // Seen on the spot in the last physics step or two.
-        const bool on_spot = on_spot_at_ >= 0 && world().time().time - on_spot_at_ < 0.05;
-        show_hint(on_spot ? &on_text : vehicle_near() ? &near_text : nullptr);
+        show_hint(approach_hint());
         return;
     }
     show_hint(loaded ? nullptr : &loading_text);
@@ -78,11 +77,27 @@ void LoadingSpot::show_hint(const std::string* text) {
             scene_helpers::set_text(*line, *text);
 }
 
-bool LoadingSpot::vehicle_near() const {
+// Before loading: on the spot, stop; at rest beside it, creep on; near it, slow down.
+const std::string* LoadingSpot::approach_hint() const {
+    // Seen on the spot in the last physics step or two.
+    if (on_spot_at_ >= 0 && world().time().time - on_spot_at_ < 0.05) return &on_text;
+    const engine::CarController* car = vehicle_near();
+    if (!car) return nullptr;
+    return std::abs(car->speed()) < stop_speed ? &short_text : &near_text;
+}
+
+const engine::CarController* LoadingSpot::vehicle_near() const {
     const engine::Vec3 here = transform().position();
+    const engine::CarController* nearest = nullptr;
+    float best = near_distance;
     for (engine::GameObject* o : world().find_all_with_tag("bus")) {
         const engine::Vec3 d = o->transform().position() - here;
-        if (o->get_component<engine::CarController>() && glm::length(engine::Vec2(d.x, d.z)) < near_distance) return true;
+        const float distance = glm::length(engine::Vec2(d.x, d.z));
+        auto* car = o->get_component<engine::CarController>();
+        if (car && distance < best) {
+            nearest = car;
+            best = distance;
+        }
     }
-    return false;
+    return nearest;
 }

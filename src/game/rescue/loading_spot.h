@@ -6,13 +6,18 @@
 // stretcher is inside (its object hidden), the vehicle is released, the next
 // goal appears and the guidance arrow turns to it. While the vehicle is near
 // the spot, and then on it, a hint line says to slow down and to stop: a
-// player who drives through does not see the stretcher wait; while the
-// stretcher rolls in, the line says to wait.
+// player who drives through does not see the stretcher wait. A vehicle that
+// came to rest near the spot but not on it is told to creep onto it; while
+// the stretcher rolls in, the line says to wait.
 #include <string>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 #include "platform/vehicle/path_follower.h"
+
+namespace engine {
+class CarController;
+}
 
 class LoadingSpot : public engine::Behaviour {
     ENGINE_COMPONENT(LoadingSpot)
@@ -26,6 +31,7 @@ public:
     float near_distance = 35;                   // metres from the spot where the slow-down hint shows
     std::string near_text = "SLOW DOWN: stop on the blue loading spot";
     std::string on_text = "STOP here to load the patient";
+    std::string short_text = "Almost there: drive slowly onto the blue spot";
     std::string loading_text = "Loading the patient: wait for the doors to close";
     bool loading = false;                       // the stretcher is on its way
     bool loaded = false;                        // it is in and the vehicle is free again
@@ -37,7 +43,9 @@ public:
 
 private:
     void show_hint(const std::string* text);  // null hides it
-    bool vehicle_near() const;
+    // The nearest vehicle (root tagged "bus") within near_distance, or null.
+    const engine::CarController* vehicle_near() const;
+    const std::string* approach_hint() const;
 
     double on_spot_at_ = -1;   // game time the vehicle was last seen on the spot
     const std::string* shown_ = nullptr;
