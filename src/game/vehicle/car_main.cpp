@@ -27,6 +27,10 @@ void CarMain::describe(engine::Fields& f) {
     f.field("slowTime", slowTime);
     f.field("guiEnabled", guiEnabled);
     f.field("guiSkin", guiSkin);
+    f.field("autoRightSeconds", autoRightSeconds);
+    f.field("autoRightUpY", autoRightUpY);
+    f.field("autoRightSpeed", autoRightSpeed);
+    f.field("autoRightSpin", autoRightSpin);
     f.field("backLight", backLight);
     f.field("horn", horn);
     f.field("siren", siren);
@@ -102,6 +106,7 @@ void CarMain::SelectCar(Car& car) {
         m_SecondaryCar = m_Car.get();
     }
     m_Car = &car;
+    upset_for_ = 0;
     m_CarSettings = car.game_object().get_component<engine::CarSettings>();
     m_CarCameras = car.game_object().get_component<engine::CarCameras>();
     if (MainCamera) MainCamera->primary_target = &car.game_object();
@@ -193,6 +198,26 @@ void CarMain::update() {
     if (m_Car && !(m_CarSettings && m_CarSettings->external_input))
         m_bBrakeRelease = SendInput(*m_Car, reverseRequiresStop, m_bBrakeRelease);
     handle_keys();
+    right_when_upset();
+}
+
+// Still, so not mid-air after a bump; upset, so not merely leaning on a slope.
+// A paused clock adds nothing.
+void CarMain::right_when_upset() {
+    Car* car = m_Car.get();
+    if (!car || !car->body() || !(autoRightSeconds > 0)) {
+        upset_for_ = 0;
+        return;
+    }
+    const bool upset = car->transform().up().y < autoRightUpY;
+    const bool still = glm::length(car->velocity()) < autoRightSpeed &&
+                       glm::length(car->angular_velocity()) < autoRightSpin;
+    upset_for_ = upset && still ? upset_for_ + world().time().delta_time : 0.0f;
+    if (upset_for_ < autoRightSeconds) return;
+    upset_for_ = 0;
+    engine::Log::info("CarMain: '" + car->game_object().name() + "' lay upset for " +
+                      std::to_string(autoRightSeconds) + " s; back on its wheels");
+    reset_selected_car();
 }
 
 // Paused and finished levels leave the clock at a tiny scale; the splash waits

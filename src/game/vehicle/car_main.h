@@ -35,6 +35,12 @@ public:
     float slowTime = 0.25f;  // clock scale of the slow-motion key
     bool guiEnabled = true;
     std::string guiSkin;  // named GUI skin of this controller's pass; empty is the default skin
+    // A driven vehicle left on its side or roof, nearly still, is put back on its
+    // wheels as the Return key does: first-time players are never told that key.
+    float autoRightSeconds = 2;   // s of game time lying so before it is righted; 0 never
+    float autoRightUpY = 0.35f;   // its up vector's height below this is on its side or roof, -1..1
+    float autoRightSpeed = 1;     // m/s, slower is nearly still
+    float autoRightSpin = 1;      // rad/s, slower turning is nearly still (one wedged on its side rocks a little)
     engine::Ref<engine::GameObject> backLight;
     engine::Ref<engine::GameObject> horn;
     engine::Ref<engine::GameObject> siren;
@@ -91,6 +97,10 @@ private:
     void handle_keys();
     void start_over();
 
+    // Counts the time the driven vehicle lies upset and still; rights it once that is long enough.
+    void right_when_upset();
+
     bool warned_skin_ = false;
+    float upset_for_ = 0;  // s of game time the driven vehicle has lain upset and still
     void reset_selected_car();
 };
