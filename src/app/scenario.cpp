@@ -108,7 +108,9 @@ scenario lines (one a line, # starts a comment, strings in double quotes):
 conditions:
   active TARGET true|false | scene NAME | text TARGET "V" | field TARGET Class.field V
   pref int KEY N | pref string KEY "V" | pref absent KEY | timescale V | log "TEXT"
-  count EVENT N | count component Class N | playing TARGET true|false
+  count EVENT N | count component Class N | playing TARGET true|false | quit
+  every line must run: once the game quits only expectations may follow, and one
+  of them must be 'expect quit' (or 'expect count quit N')
 TARGET:
   "A/B/C"               an object path, roots first, then any depth
   "@Class", "@Class#N"  the object of the first (N-th) enabled component of that class

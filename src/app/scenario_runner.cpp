@@ -333,6 +333,10 @@ bool ScenarioRunner::evaluate(const ScenarioLine& l, size_t first, Outcome& out,
         if (!parse_long(arg(2), v)) return error = "expected a whole number", false;
         const int got = app_.trace().count(arg(1));
         out = {got == v, std::to_string(v) + " " + arg(1) + " event(s)", std::to_string(got)};
+    } else if (kind == "quit") {
+        if (!need(1)) return false;
+        const bool quit = w.device().quit_requested();
+        out = {quit, "the game to have quit", quit ? "it quit" : "it is still running"};
     } else if (kind == "playing") {
         if (!need(3)) return false;
         bool want;
@@ -486,19 +490,42 @@ int ScenarioRunner::execute(const ScenarioLine& l) {
     return 0;
 }
 
+namespace {
+// An expectation about the quit itself: `expect quit` or `expect count quit N`.
+bool speaks_of_quit(const ScenarioLine& l) {
+    if (l.verb != "expect" || l.args.empty()) return false;
+    return l.args[0].text == "quit" || (l.args[0].text == "count" && l.args.size() > 1 && l.args[1].text == "quit");
+}
+}  // namespace
+
+// Every line must run. After the game quits only expectations can (they read
+// its last frame), and the scenario must say it expects the quit.
 int ScenarioRunner::run() {
     int rc = 0;
     if (!app_.options().headless && !app_.open_scenario_window()) {
         app_.shutdown();
         return 2;
     }
+    const ScenarioLine* quit_at = nullptr;  // the line after which the game had quit
+    bool quit_expected = false;
     for (const ScenarioLine& l : scenario_.lines) {
-        // After a quit the game plays no more, but expectations still read its last frame.
-        if (app_.world().device().quit_requested() && l.verb != "expect") break;
+        if (quit_at && l.verb != "expect") {
+            std::fprintf(stderr, "%s:%d: not run: the game quit at line %d\n", scenario_.file.c_str(), l.line,
+                         quit_at->line);
+            rc = 1;
+            break;
+        }
         rc = execute(l);
         if (rc != 0) break;
+        if (!quit_at && app_.world().device().quit_requested()) quit_at = &l;
+        if (quit_at && speaks_of_quit(l)) quit_expected = true;
     }
     if (rc == 0 && !started_) rc = fail_line(scenario_.lines.empty() ? ScenarioLine{} : scenario_.lines.back(), "the scenario never starts the game");
+    if (rc == 0 && quit_at && !quit_expected) {
+        std::fprintf(stderr, "%s:%d: the game quit here, which the scenario does not expect (say so with 'expect quit')\n",
+                     scenario_.file.c_str(), quit_at->line);
+        rc = 1;
+    }
     app_.shutdown();
     return rc;
 }

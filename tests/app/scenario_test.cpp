@@ -102,6 +102,24 @@ TEST(Scenario, ExitCodesAndMessages) {
     }, "splash", false);
 }
 
+// Every line must run: once the game quits only expectations may follow, and
+// the scenario must say it expects the quit.
+TEST(Scenario, AQuitBeforeTheEndFailsUnlessExpected) {
+    const std::string quit = "start\nuntil field \"@exitbutton\" exitbutton.enabled true within 3\n"
+                             "call \"@exitbutton\" exitbutton.Exit\n";
+    const std::string l4 = quit + "expect quit\nexpect count quit 1\n";
+    const std::string l5 = quit + "run 1\nexpect scene NoSuchScene\n";
+    const std::string l6 = quit + "expect scene NoSuchScene\n";
+    const std::string l7 = quit + "expect timescale 1\n";
+    expect_outcomes({
+        {l4.c_str(), 0, ""},
+        {l5.c_str(), 1, "t.scn:4: not run: the game quit at line 3"},
+        {l6.c_str(), 1, "t.scn:4: expected scene NoSuchScene"},
+        {l7.c_str(), 1, "t.scn:3: the game quit here, which the scenario does not expect"},
+        {"start\nexpect quit\n", 1, "t.scn:2: expected the game to have quit, got it is still running"},
+    }, "splash", false);
+}
+
 // The fixture: three enabled LookAtTarget components (Arrow A's, then two on
 // Arrow B), disabled ones on Arrow Off (no target) and Goal/Flag, and Goal
 // carrying a GameobjectScript.
