@@ -1,5 +1,7 @@
 #include "game/snow/look_at_target.h"
 
+#include <algorithm>
+
 #include "platform/core/class_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -19,6 +21,14 @@ constexpr float kTurnedSpeed = 1.5f;
 constexpr float kTurnedSeconds = 1.0f;
 
 float level_distance(engine::Vec3 a, engine::Vec3 b) { return glm::length(engine::Vec2(a.x - b.x, a.z - b.z)); }
+
+// The point of segment a-b nearest to p, seen from above.
+engine::Vec3 nearest_on_segment(engine::Vec3 p, engine::Vec3 a, engine::Vec3 b) {
+    const engine::Vec2 ab(b.x - a.x, b.z - a.z);
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(engine::Vec2(p.x - a.x, p.z - a.z), ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return a + (b - a) * t;
+}
 }  // namespace
 
 void LookAtTarget::describe(engine::Fields& f) {
@@ -28,6 +38,7 @@ void LookAtTarget::describe(engine::Fields& f) {
     f.field("Road", Road);
     f.field("RoadGoals", RoadGoals);
     f.field("roadReach", roadReach);
+    f.field("roadLead", roadLead);
     f.field("roadPoint", roadPoint);
 }
 
@@ -54,10 +65,16 @@ void LookAtTarget::update() {
     const engine::Vec3 here = transform().position();
     engine::Vec3 goal = Target->transform().position();
     if (leads_along_road()) {
-        if (roadPoint < 0 || roadPoint >= static_cast<int>(road_.size())) roadPoint = nearest_point(here);
+        if (roadPoint < 0 || roadPoint >= static_cast<int>(road_.size()))
+            roadPoint = roadLead > 0 ? nearest_segment_end(here) : nearest_point(here);
         if (!goal_on_road(goal)) follow_way_round(here);
-        advance(here, goal);
-        if (!on_goal(roadPoint, goal)) goal = sighted_point(here);
+        if (roadLead > 0) {
+            advance_along(here, goal);
+            if (!on_goal(roadPoint, goal)) goal = sighted_lead(here, goal);
+        } else {
+            advance(here, goal);
+            if (!on_goal(roadPoint, goal)) goal = sighted_point(here);
+        }
     } else {
         roadPoint = -1;
         step_ = 1;
@@ -92,6 +109,22 @@ int LookAtTarget::nearest_point(engine::Vec3 here) const {
     for (size_t i = 1; i < road_.size(); ++i)
         if (level_distance(here, road_[i]) < level_distance(here, road_[static_cast<size_t>(best)]))
             best = static_cast<int>(i);
+    return best;
+}
+
+// The end (in the way along the road) of the segment nearest the vehicle.
+int LookAtTarget::nearest_segment_end(engine::Vec3 here) const {
+    const int n = static_cast<int>(road_.size());
+    int best = wrap(step_);
+    float best_distance = 1e30f;
+    for (int i = 0; i < n; ++i) {
+        const int end = wrap(i + step_);
+        const engine::Vec3 q = nearest_on_segment(here, road_[static_cast<size_t>(i)], road_[static_cast<size_t>(end)]);
+        if (level_distance(here, q) < best_distance) {
+            best_distance = level_distance(here, q);
+            best = end;
+        }
+    }
     return best;
 }
 
@@ -136,6 +169,10 @@ void LookAtTarget::follow_way_round(engine::Vec3 here) {
     if (against_seconds_ < kTurnedSeconds) return;
     against_seconds_ = 0;
     step_ = -step_;
+    if (roadLead > 0) {
+        roadPoint = nearest_segment_end(here);
+        return;
+    }
     const int nearest = nearest_point(here);
     const engine::Vec3 p = road_[static_cast<size_t>(nearest)];
     roadPoint = glm::dot(moved, engine::Vec2(p.x - here.x, p.z - here.z)) > 0 ? nearest : wrap(nearest + step_);
@@ -172,4 +209,54 @@ engine::Vec3 LookAtTarget::sighted_point(engine::Vec3 here) const {
         if (in_sight(p, here)) return p;
     }
     return aimed;
+}
+
+// In lead mode the point aimed at is the end of the segment the vehicle is on:
+// it moves on only once the vehicle is past that end, one segment at a time,
+// so a far leg of a hairpin within reach is never taken for the way ahead.
+void LookAtTarget::advance_along(engine::Vec3 here, engine::Vec3 goal) {
+    const int n = static_cast<int>(road_.size());
+    for (int guard = 0; guard < n && !on_goal(roadPoint, goal); ++guard) {
+        const engine::Vec3 a = road_[static_cast<size_t>(wrap(roadPoint - step_))];
+        const engine::Vec3 b = road_[static_cast<size_t>(roadPoint)];
+        const engine::Vec2 ab(b.x - a.x, b.z - a.z);
+        const bool past_end = glm::dot(engine::Vec2(here.x - b.x, here.z - b.z), ab) >= 0;
+        if (!past_end) return;
+        roadPoint = wrap(roadPoint + step_);
+    }
+}
+
+// The first spot `lead` metres from the vehicle (seen from above) on the road
+// onwards from where the vehicle is on it, or the goal when the road reaches
+// the goal first.
+engine::Vec3 LookAtTarget::lead_point(engine::Vec3 here, engine::Vec3 goal, float lead) const {
+    const int n = static_cast<int>(road_.size());
+    engine::Vec3 from = nearest_on_segment(here, road_[static_cast<size_t>(wrap(roadPoint - step_))],
+                                           road_[static_cast<size_t>(roadPoint)]);
+    int next = roadPoint;
+    for (int guard = 0; guard < n; ++guard) {
+        if (on_goal(next, goal)) return goal;
+        const engine::Vec3 to = road_[static_cast<size_t>(next)];
+        if (level_distance(here, to) >= lead) {
+            // Where the segment leaves the circle of `lead` round the vehicle.
+            const engine::Vec2 d(to.x - from.x, to.z - from.z), f(from.x - here.x, from.z - here.z);
+            const float a = glm::dot(d, d), b = 2 * glm::dot(f, d), c = glm::dot(f, f) - lead * lead;
+            const float disc = std::max(b * b - 4 * a * c, 0.0f);
+            const float t = a > 1e-6f ? std::clamp((-b + std::sqrt(disc)) / (2 * a), 0.0f, 1.0f) : 1.0f;
+            return from + (to - from) * t;
+        }
+        from = to;
+        next = wrap(next + step_);
+    }
+    return from;
+}
+
+// The lead spot, brought nearer while it is out of sight.
+engine::Vec3 LookAtTarget::sighted_lead(engine::Vec3 here, engine::Vec3 goal) const {
+    const engine::Vec3 full = lead_point(here, goal, roadLead);
+    for (float part : {1.0f, 0.5f, 0.25f}) {
+        const engine::Vec3 p = part == 1.0f ? full : lead_point(here, goal, roadLead * part);
+        if (p == goal || in_sight(p, here)) return p;
+    }
+    return full;
 }

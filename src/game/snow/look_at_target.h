@@ -7,7 +7,9 @@
 // `RoadGoals` (any target when the list is empty): it aims at the next point
 // not yet passed, starting again from the first after the last (a ring), until
 // that point stands on the target, and from there at the target itself.
-// It never points across what stands between (a bank, a fence, a wall): while
+// With a `roadLead` it aims not at that point but at the first spot on the
+// road ahead that far from the vehicle, so it turns smoothly through bends
+// instead of flicking from point to point. It never points across what stands between (a bank, a fence, a wall): while
 // the point aimed at is out of sight a metre above the road, it aims at the
 // last one before it that is in sight. On a ring that never reaches its target
 // (a loop to plow round) it leads whichever way the vehicle goes round.
@@ -24,6 +26,7 @@ public:
     engine::Ref<engine::GameObject> Road;
     std::vector<engine::Ref<engine::GameObject>> RoadGoals;
     float roadReach = 8;  // metres, 1..50: a road point this near (level distance) counts as passed
+    float roadLead = 10;  // metres ahead along the road the arrow aims, 0..50; 0: at the next point itself
     int roadPoint = -1;   // the road point aimed at, from 0; -1 while not on the road
 
     void describe(engine::Fields& f) override;
@@ -35,11 +38,15 @@ private:
     bool on_goal(int point, engine::Vec3 goal) const;
     bool goal_on_road(engine::Vec3 goal) const;
     int nearest_point(engine::Vec3 here) const;
+    int nearest_segment_end(engine::Vec3 here) const;
     int wrap(int i) const;
     void advance(engine::Vec3 here, engine::Vec3 goal);
+    void advance_along(engine::Vec3 here, engine::Vec3 goal);
     void follow_way_round(engine::Vec3 here);
     bool in_sight(engine::Vec3 point, engine::Vec3 here) const;
     engine::Vec3 sighted_point(engine::Vec3 here) const;
+    engine::Vec3 lead_point(engine::Vec3 here, engine::Vec3 goal, float lead) const;
+    engine::Vec3 sighted_lead(engine::Vec3 here, engine::Vec3 goal) const;
 
     std::vector<engine::Vec3> road_;  // the road's points, read once: they do not move
     int step_ = 1;                    // +1 along the road's order, -1 against it (rings only)

@@ -48,7 +48,7 @@ constexpr const char* kRing = R"({"objects": [
         {"name": "P6", "position": [-40, 0, 0]}, {"name": "P7", "position": [-20, 0, 0]}]},
     {"name": "Car", "position": [0, 0, -10], "children": [
         {"name": "Arrow", "position": [0, 2, 0], "components": [{"class": "LookAtTarget", "xOffset": 0,
-            "Target": "Park", "Road": "Road", "RoadGoals": ["Zone"], "roadReach": 5}]}]}]})";
+            "Target": "Park", "Road": "Road", "RoadGoals": ["Zone"], "roadReach": 5, "roadLead": 0}]}]}]})";
 
 // Moves the car, runs a frame, and checks the road point aimed at and that the
 // arrow points level from the car towards `aim`.
@@ -104,7 +104,7 @@ TEST(LookAtTarget, ARoadToTheGoalEndsOnIt) {
         {"name": "Road", "children": [{"name": "A", "position": [0, 0, 0]}, {"name": "B", "position": [0, 0, 20]},
                                       {"name": "C", "position": [21, 0, 41]}, {"name": "D", "position": [25, 0, 60]}]},
         {"name": "Car", "children": [{"name": "Arrow", "components": [{"class": "LookAtTarget", "xOffset": 2,
-            "Target": "Block", "Road": "Road"}]}]}]})"));
+            "Target": "Block", "Road": "Road", "roadLead": 0}]}]}]})"));
     auto& look = *w.object("Car/Arrow").get_component<LookAtTarget>();
     struct Step {
         Vec3 car;
@@ -165,11 +165,15 @@ TEST(LookAtTarget, NeverPointsAcrossAWallAtAHairpin) {
         {"name": "Bank Wall", "position": [3.5, 0.6, 8], "components": [{"class": "BoxCollider", "size": [1, 2.2, 26]}]},
         {"name": "Car", "position": [0, 0, 19], "children": [
             {"name": "Arrow", "position": [0, 2, 0], "components": [{"class": "LookAtTarget", "xOffset": 0,
-                "Target": "Zone", "Road": "Road", "RoadGoals": ["Zone"], "roadReach": 8}]}]}]})"));
+                "Target": "Zone", "Road": "Road", "RoadGoals": ["Zone"], "roadReach": 8, "roadLead": 0}]}]}]})"));
     auto& look = *w.object("Car/Arrow").get_component<LookAtTarget>();
     look.roadPoint = 2;
     expect_aim(w, look, {0, 0, 19}, 7, {5.5f, 0, 24});  // B1 is the point reached, Bend 3 the one in sight
     expect_aim(w, look, {6, 0, 23}, 7, {7, 0, 10});     // round the bend, the far leg is in sight
+    // With a lead of 12 m the spot on the far leg is out of sight; the one 6 m off, up the near leg, is not.
+    look.roadLead = 12;
+    look.roadPoint = 3;
+    expect_aim(w, look, {0, 0, 17}, 3, {1.088f, 0, 22.9f});
 }
 
 // Round a ring that never reaches its target (a loop to plow), the arrow leads
@@ -188,4 +192,50 @@ TEST(LookAtTarget, LeadsARingWhicheverWayTheCarGoesRound) {
     EXPECT_EQ(look.roadPoint, 7);
     drive(w, {0, 0, 1}, {-17, 0, 0}, 2.5f);
     expect_aim(w, look, {-17, 0, 0}, 6, {-40, 0, 0});
+}
+
+// With a lead the arrow aims at the first spot on the road that far from the
+// car, round a corner too; through a bend of points it turns smoothly, where
+// aiming at each point in turn flicks it as every point is passed.
+TEST(LookAtTarget, ALeadAlongTheRoadTurnsTheArrowSmoothly) {
+    {
+        TestWorld w;
+        ASSERT_TRUE(w.load(kRing));
+        auto& look = *w.object("Car/Arrow").get_component<LookAtTarget>();
+        look.Target = &w.object("Zone");
+        look.roadLead = 10;
+        look.roadPoint = 1;
+        expect_aim(w, look, {0, 0, 5}, 1, {0, 0, 15});
+        expect_aim(w, look, {0, 0, 35}, 2, {-8.66f, 0, 40});  // round the corner, 10 m from the car
+    }
+    // A bend of radius 40 m, a point every 10 degrees (about 7 m).
+    std::string points;
+    auto on_bend = [](float degrees) {
+        const float a = glm::radians(degrees);
+        return Vec3(40 - 40 * std::cos(a), 0, 40 * std::sin(a));
+    };
+    for (int k = 0; k <= 12; ++k) {
+        const Vec3 p = on_bend(10.0f * k);
+        points += std::string(k ? "," : "") + R"({"name": "P)" + std::to_string(k) + R"(", "position": [)" +
+                  std::to_string(p.x) + ", 0, " + std::to_string(p.z) + "]}";
+    }
+    for (float lead : {10.0f, 0.0f}) {
+        TestWorld w;
+        ASSERT_TRUE(w.load(R"({"objects": [{"name": "Zone", "position": [40, 0, 0]}, {"name": "Road", "children": [)" +
+                           points + R"(]}, {"name": "Car", "children": [{"name": "Arrow", "components": [{"class": "LookAtTarget",
+                           "xOffset": 0, "Target": "Zone", "Road": "Road", "RoadGoals": ["Zone"], "roadLead": )" +
+                           std::to_string(lead) + "}]}]}]}"));
+        float last_yaw = 0, worst = 0;
+        for (float degrees = 5; degrees <= 80; degrees += 0.5f) {
+            w.object("Car").transform().set_position(on_bend(degrees));
+            w.frames(1);
+            const Vec3 f = w.object("Car/Arrow").transform().forward();
+            const float yaw = glm::degrees(std::atan2(f.x, f.z));
+            const float turn = std::abs(std::remainder(yaw - last_yaw, 360.0f));
+            if (degrees > 5) worst = std::max(worst, turn);
+            last_yaw = yaw;
+        }
+        if (lead > 0) EXPECT_LT(worst, 2.0f) << "a flick of " << worst << " degrees with a lead";
+        else EXPECT_GT(worst, 5.0f) << "point by point flicks as each point is passed";
+    }
 }
