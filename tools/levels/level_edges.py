@@ -23,6 +23,13 @@ def dump(scene, indent, joined):
         text = re.sub(r'"class": "CarMain",\n *"reverseRequiresStop"', ONE_LINE, text)
     return text
 
+def put_snow_hint(scene):
+    """The thick-snow zone says what to do as the plow nears it (the sudden stop read as a crash)."""
+    for o in scene["objects"]:
+        comps = o.get("components", [])
+        if any(c.get("class") == "EnableSnowScript" for c in comps) and not any(c.get("class") == "ApproachHint" for c in comps):
+            comps.append({"class": "ApproachHint"})
+
 def put_marker(scene):
     objs = scene["objects"]
     objs[:] = [o for o in objs if o.get("name") != "Loading Spot Marker"]
@@ -36,6 +43,7 @@ for name, seed in LEVELS.items():
     scene = json.loads(text)
     if name == "Level13":
         put_marker(scene)
+    put_snow_hint(scene)
     if name in GARDENS:
         garden_terrain.add_garden_terrain(scene, vehicle=GARDENS[name])
     by = {(o.get("name") or o.get("prefab")): o for o in scene["objects"]}

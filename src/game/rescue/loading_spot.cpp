@@ -68,13 +68,7 @@ void LoadingSpot::update() {
 void LoadingSpot::show_hint(const std::string* text) {
     if (text == shown_ || !hint) return;
     shown_ = text;
-    hint->set_active(text != nullptr);
-    if (!text) return;
-    if (!scene_helpers::set_text(*hint, *text))
-        if (engine::GameObject* line = scene_helpers::find_in_tree(*hint, [](engine::GameObject& o) {
-                return !scene_helpers::text_of(o).empty();
-            }))
-            scene_helpers::set_text(*line, *text);
+    scene_helpers::show_line(*hint, text);
 }
 
 // Before loading: on the spot, stop; at rest beside it, creep on; near it, slow down.
@@ -87,17 +81,5 @@ const std::string* LoadingSpot::approach_hint() const {
 }
 
 const engine::CarController* LoadingSpot::vehicle_near() const {
-    const engine::Vec3 here = transform().position();
-    const engine::CarController* nearest = nullptr;
-    float best = near_distance;
-    for (engine::GameObject* o : world().find_all_with_tag("bus")) {
-        const engine::Vec3 d = o->transform().position() - here;
-        const float distance = glm::length(engine::Vec2(d.x, d.z));
-        auto* car = o->get_component<engine::CarController>();
-        if (car && distance < best) {
-            nearest = car;
-            best = distance;
-        }
-    }
-    return nearest;
+    return scene_helpers::nearest_vehicle(world(), transform().position(), near_distance);
 }

@@ -1,5 +1,7 @@
 #include "game/state/scene_helpers.h"
 
+#include "platform/vehicle/car_controller.h"
+
 #include "platform/core/field_access.h"
 #include "platform/core/log.h"
 #include "platform/core/probes.h"
@@ -46,6 +48,27 @@ bool set_text(engine::GameObject& object, const std::string& text) {
 std::string text_of(engine::GameObject& object) {
     engine::Component* widget = text_widget(object);
     return widget ? dynamic_cast<engine::TextDisplay*>(widget)->displayed_text() : std::string();
+}
+
+engine::CarController* nearest_vehicle(engine::World& world, engine::Vec3 here, float within) {
+    engine::CarController* nearest = nullptr;
+    for (engine::GameObject* o : world.find_all_with_tag("bus")) {
+        const engine::Vec3 d = o->transform().position() - here;
+        const float distance = glm::length(engine::Vec2(d.x, d.z));
+        auto* car = o->get_component<engine::CarController>();
+        if (car && distance < within) {
+            nearest = car;
+            within = distance;
+        }
+    }
+    return nearest;
+}
+
+void show_line(engine::GameObject& line, const std::string* text) {
+    line.set_active(text != nullptr);
+    if (!text || set_text(line, *text)) return;
+    if (engine::GameObject* below = find_in_tree(line, [](engine::GameObject& o) { return !text_of(o).empty(); }))
+        set_text(*below, *text);
 }
 
 }  // namespace scene_helpers

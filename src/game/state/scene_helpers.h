@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/math.h"
+
 namespace engine {
+class CarController;
 class Component;
 class GameObject;
 class World;
@@ -26,5 +29,11 @@ engine::GameObject* find_in_tree(engine::GameObject& root, const std::function<b
 // Sets the text of the text widget on this object; false when it has none.
 bool set_text(engine::GameObject& object, const std::string& text);
 std::string text_of(engine::GameObject& object);
+// The vehicle (an object tagged "bus" with a car controller) nearest `here`
+// within `within` metres seen from above, or null.
+engine::CarController* nearest_vehicle(engine::World& world, engine::Vec3 here, float within);
+// Shows a HUD line with that text: the object's own text widget, or else the
+// first text below it; null text hides the line.
+void show_line(engine::GameObject& line, const std::string* text);
 
 }  // namespace scene_helpers
