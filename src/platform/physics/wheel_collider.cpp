@@ -59,6 +59,8 @@ void WheelCollider::describe(Fields& f) {
     f.field("motor_torque", motor_torque);
     f.field("brake_torque", brake_torque);
     f.field("steer_angle", steer_angle);
+    f.field("anti_roll", anti_roll);
+    f.field("anti_roll_partner", anti_roll_partner);
 }
 
 void WheelCollider::on_enable() {
@@ -108,6 +110,7 @@ bool WheelCollider::check_data() {
     else if (!finite(center)) problem = "center is not a number";
     else if (bad(motor_torque) || bad(brake_torque) || bad(steer_angle) || bad(rolling_resistance))
         problem = "a torque or the steer angle is not a number";
+    else if (bad(anti_roll) || anti_roll < 0) problem = "anti-roll stiffness is negative";
     else if (auto p = forward_friction.problem(); !p.empty()) problem = "forward friction: " + p;
     else if (auto q = sideways_friction.problem(); !q.empty()) problem = "sideways friction: " + q;
     if (problem.empty()) {
@@ -260,6 +263,13 @@ void WheelCollider::drive(float dt, Vec3 gravity) {
     spin_ = std::fmod(spin_ + glm::degrees(omega_ * dt), 360.0f);
 }
 
+float WheelCollider::bar_force() const {
+    const WheelCollider* other = anti_roll_partner.get();
+    if (!(anti_roll > 0) || !other || other == this || other->owner_ != owner_ || !other->working_) return 0;
+    // Every wheel of the body was sensed before any of them pushes: both readings are this step's.
+    return anti_roll * (compression() - other->compression());
+}
+
 void WheelCollider::push(float dt, btRigidBody& body, Vec3 gravity) {
     const float d = suspension_distance;
     const Vec3 point = hit_.point, n = hit_.normal;
@@ -278,7 +288,7 @@ void WheelCollider::push(float dt, btRigidBody& body, Vec3 gravity) {
     // Suspension.
     const float q = d + radius - hit_distance_;  // compression, past d when bottomed out
     const float q_dot = -glm::dot(v, up_);
-    float load = spring * (q - target_position * d) + damper * q_dot;
+    float load = spring * (q - target_position * d) + damper * q_dot + bar_force();
     if (q > d) load += share * (std::max(q_dot, 0.0f) + std::min(0.2f * (q - d) / dt, kMaxPushOut)) / dt;
     load_ = std::clamp(load, 0.0f, kMaxLoad * share * std::max(glm::length(gravity), 9.81f));
 
