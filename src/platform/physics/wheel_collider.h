@@ -11,6 +11,7 @@
 #include "platform/physics/wheel_hit.h"
 
 class btRigidBody;
+class btVector3;
 
 namespace engine {
 
@@ -79,6 +80,9 @@ private:
     float lateral(float dt, float v_lat, float v_long, float share, float gravity_across);
     float inertia() const { return 0.5f * mass * radius * radius; }
     float bar_force() const;  // N up on this side from the anti-roll bar, - down
+    // N the bottomed-out wheel adds to `spring_load`, `past` metres beyond its travel.
+    float bump_stop(float dt, btRigidBody& body, const btVector3& rel, float past, float q_dot, float share,
+                    float spring_load) const;
 
     RigidBody* owner_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
