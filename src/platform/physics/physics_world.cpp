@@ -75,6 +75,20 @@ Vec3 velocity_at(const PhysicsEntry& e, Vec3 point) {
     return Vec3(0);
 }
 
+// Bullet works a shape's inertia out as if it sat centred on the body's centre of
+// mass; a body turns about that centre, so a shape set off from it (a van's box
+// above a low centre of mass) also resists turning by mass times the offset squared.
+btVector3 inertia_about_center_of_mass(const btCollisionShape& shape, float mass) {
+    btVector3 inertia(0, 0, 0);
+    shape.calculateLocalInertia(mass, inertia);
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 c = (lo + hi) * 0.5f;
+    if (!std::isfinite(c.length2())) return inertia;
+    return inertia + mass * btVector3(c.y() * c.y() + c.z() * c.z(), c.x() * c.x() + c.z() * c.z(),
+                                      c.x() * c.x() + c.y() * c.y());
+}
+
 template <class T>
 void erase_one(std::vector<T*>& list, T* item) {
     auto it = std::find(list.begin(), list.end(), item);
@@ -452,7 +466,7 @@ void PhysicsWorld::rebuild_body(RigidBody& body) {
     const float bullet_mass = body.kinematic_ ? 0.0f : mass;
     if (!body.kinematic_) {
         if (e->parts.empty()) inertia = btVector3(mass, mass, mass) * 0.1f;  // a half-metre ball, roughly
-        else shape->calculateLocalInertia(mass, inertia);
+        else inertia = inertia_about_center_of_mass(*shape, mass);
         for (int k = 0; k < 3; ++k)
             if (!(inertia[k] > 0) || !std::isfinite(inertia[k])) inertia[k] = mass * 0.01f;
     }

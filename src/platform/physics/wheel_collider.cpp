@@ -27,7 +27,8 @@ constexpr float kHoldSpeed = 0.5f;
 constexpr float kSteepest = 0.35f;
 // A bottomed-out wheel pushes the body out of the ground at most this fast (m/s).
 constexpr float kMaxPushOut = 1.0f;
-// No wheel carries more than this many times its share of the body's weight: a
+// A spring carries no more than this many times its wheel's share of the body's
+// weight, a bottomed-out wheel no more than this many times the whole weight: a
 // wheel on a corner of a body spun by a crash would otherwise kick it into the air.
 constexpr float kMaxLoad = 5.0f;
 constexpr float kTwoPi = 6.2831853f;
@@ -59,6 +60,8 @@ void WheelCollider::describe(Fields& f) {
     f.field("motor_torque", motor_torque);
     f.field("brake_torque", brake_torque);
     f.field("steer_angle", steer_angle);
+    f.field("anti_roll", anti_roll);
+    f.field("anti_roll_partner", anti_roll_partner);
 }
 
 void WheelCollider::on_enable() {
@@ -108,6 +111,7 @@ bool WheelCollider::check_data() {
     else if (!finite(center)) problem = "center is not a number";
     else if (bad(motor_torque) || bad(brake_torque) || bad(steer_angle) || bad(rolling_resistance))
         problem = "a torque or the steer angle is not a number";
+    else if (bad(anti_roll) || anti_roll < 0) problem = "anti-roll stiffness is negative";
     else if (auto p = forward_friction.problem(); !p.empty()) problem = "forward friction: " + p;
     else if (auto q = sideways_friction.problem(); !q.empty()) problem = "sideways friction: " + q;
     if (problem.empty()) {
@@ -260,6 +264,29 @@ void WheelCollider::drive(float dt, Vec3 gravity) {
     spin_ = std::fmod(spin_ + glm::degrees(omega_ * dt), 360.0f);
 }
 
+float WheelCollider::bar_force() const {
+    const WheelCollider* other = anti_roll_partner.get();
+    if (!(anti_roll > 0) || !other || other == this || other->owner_ != owner_ || !other->working_) return 0;
+    // Every wheel of the body was sensed before any of them pushes: both readings are this step's.
+    return anti_roll * (compression() - other->compression());
+}
+
+float WheelCollider::bump_stop(float dt, btRigidBody& body, const btVector3& rel, float past, float q_dot, float share,
+                               float spring_load) const {
+    // The mass this corner moves when pushed up: the body turns as well as rises, so a
+    // corner with few wheels down moves far less than the body's mass. No more than
+    // the wheel's share, so wheels bottoming out together do not stop the body twice.
+    const float denominator = body.computeImpulseDenominator(body.getCenterOfMassPosition() + rel, to_bt(up_));
+    const float corner = denominator > 0 && std::isfinite(denominator) ? 1 / denominator : share;
+    const float m = std::min(share, corner);
+    // The corner ends the step rising out of the ground at no more than kMaxPushOut: a
+    // push that only added speed each step would keep lifting a corner the body pivots
+    // on, and throw the body. Less what the spring and damper give already.
+    const float rise = std::min(0.2f * past / dt, kMaxPushOut);
+    const float wanted = m * (q_dot + rise) / dt;
+    return std::max(0.0f, wanted - std::max(spring_load, 0.0f));
+}
+
 void WheelCollider::push(float dt, btRigidBody& body, Vec3 gravity) {
     const float d = suspension_distance;
     const Vec3 point = hit_.point, n = hit_.normal;
@@ -278,9 +305,12 @@ void WheelCollider::push(float dt, btRigidBody& body, Vec3 gravity) {
     // Suspension.
     const float q = d + radius - hit_distance_;  // compression, past d when bottomed out
     const float q_dot = -glm::dot(v, up_);
-    float load = spring * (q - target_position * d) + damper * q_dot;
-    if (q > d) load += share * (std::max(q_dot, 0.0f) + std::min(0.2f * (q - d) / dt, kMaxPushOut)) / dt;
-    load_ = std::clamp(load, 0.0f, kMaxLoad * share * std::max(glm::length(gravity), 9.81f));
+    const float weight = std::max(glm::length(gravity), 9.81f);
+    float load = std::clamp(spring * (q - target_position * d) + damper * q_dot + bar_force(), 0.0f,
+                            kMaxLoad * share * weight);
+    // The bump stop pushes no more than stops the corner, so it may bear more than a share.
+    if (q > d) load = std::min(load + bump_stop(dt, body, rel, q - d, q_dot, share, load), kMaxLoad * owner_->mass() * weight);
+    load_ = load;
 
     // Tyre, in the ground plane.
     Vec3 fwd = forward_ - n * glm::dot(forward_, n);

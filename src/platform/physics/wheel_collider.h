@@ -6,10 +6,12 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/physics/wheel_friction_curve.h"
 #include "platform/physics/wheel_hit.h"
 
 class btRigidBody;
+class btVector3;
 
 namespace engine {
 
@@ -34,6 +36,12 @@ public:
     float motor_torque = 0;              // N·m, + drives forward
     float brake_torque = 0;              // N·m, >= 0
     float steer_angle = 0;               // degrees, + turns right
+    // Anti-roll bar to the wheel across the axle, on the same body: this wheel
+    // pushes up by anti_roll per unit of compression it has more than its
+    // partner. Worked out in the step the ground is sensed, so it answers the
+    // body as it stands; a bar read a step late feeds the rocking it should stop.
+    float anti_roll = 0;                 // N per unit of compression difference (0..1 each), >= 0; 0 no bar
+    Ref<WheelCollider> anti_roll_partner;
 
     void describe(Fields& f) override;
     void on_enable() override;
@@ -71,6 +79,10 @@ private:
     float longitudinal(float dt, float v_long, float share, float gravity_along, bool& locked);
     float lateral(float dt, float v_lat, float v_long, float share, float gravity_across);
     float inertia() const { return 0.5f * mass * radius * radius; }
+    float bar_force() const;  // N up on this side from the anti-roll bar, - down
+    // N the bottomed-out wheel adds to `spring_load`, `past` metres beyond its travel.
+    float bump_stop(float dt, btRigidBody& body, const btVector3& rel, float past, float q_dot, float share,
+                    float spring_load) const;
 
     RigidBody* owner_ = nullptr;
     PhysicsWorld* physics_ = nullptr;

@@ -6,7 +6,6 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/physics/bullet_math.h"
 #include "platform/physics/described_field.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_collider.h"
@@ -227,7 +226,7 @@ void CarController::fixed_update() {
     const float v = speed();
     steer(dt, v);
     drive(dt, v);
-    hold_roll();
+    fit_anti_roll_bars();
 }
 
 float CarController::steer_limit() const { return steer_limit_at(speed()); }
@@ -349,14 +348,11 @@ void CarController::drive(float dt, float v) {
     }
 }
 
-void CarController::hold_roll() {
+void CarController::fit_anti_roll_bars() {
     CarSettings* s = settings_.get();
-    const float stiffness = anti_roll * (s ? s->stabilizer_factor() : 1.0f);
-    RigidBody* rb = body_.get();
-    if (!(stiffness > 0) || !rb || rb->is_sleeping()) return;
-    btRigidBody* bt = rb->bullet_body();
-    if (!bt) return;
-    const Vec3 up = transform().up();
+    const float stiffness = std::max(0.0f, anti_roll * (s ? s->stabilizer_factor() : 1.0f));
+    for (WheelCollider* w : wheels_) w->anti_roll = 0;
+    // The bar works inside the wheels' own step, on the compressions sensed in it.
     for (int axle = 0; axle < 2; ++axle) {
         WheelCollider* left = nullptr;
         WheelCollider* right = nullptr;
@@ -365,13 +361,9 @@ void CarController::hold_roll() {
             (places_[i].left ? left : right) = wheels_[i];
         }
         if (!left || !right) continue;
-        // The more compressed side is pushed up, the other down.
-        const float force = stiffness * (left->compression() - right->compression());
-        if (std::abs(force) < 1) continue;
-        const btVector3 com = bt->getCenterOfMassPosition();
-        // Straight to Bullet: these forces must not keep a parked car awake.
-        if (left->is_grounded()) bt->applyForce(to_bt(up * force), to_bt(left->transform().position()) - com);
-        if (right->is_grounded()) bt->applyForce(to_bt(-up * force), to_bt(right->transform().position()) - com);
+        left->anti_roll = right->anti_roll = std::isfinite(stiffness) ? stiffness : 0.0f;
+        left->anti_roll_partner = right;
+        right->anti_roll_partner = left;
     }
 }
 

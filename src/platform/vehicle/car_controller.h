@@ -101,7 +101,7 @@ private:
     // `v` is speed() at the start of the step.
     void steer(float dt, float v);
     void drive(float dt, float v);
-    void hold_roll();
+    void fit_anti_roll_bars();  // pairs the wheels across each axle and gives them the bar
     float steer_limit_at(float v) const;
     float engine_torque(float rpm) const;
     DriveAxle driven_axle() const;  // the scene's, or the one CarSettings picks

@@ -68,10 +68,10 @@ constexpr const char* kBanks = R"(
 
 }  // namespace
 
-// Off until the van stops tipping: struck by a bank, a wheel that bottoms out
-// with few wheels down pushes with the whole body's mass and throws the van onto
-// two wheels or its side (20-37 degrees at 30 km/h, up to 96 with the weight
-// raised), and which way it goes turns on how its springs stood at the blow.
+// Off until the van stops tipping: the bank strikes the body 1 to 1.7 m above
+// its centre of mass (set 0.1 m above the ground), which rolls it 8 to 10
+// degrees at 50 km/h and 30 degrees, and which way turns on how the springs
+// stood at the blow. The wheels no longer add to it (20-37 degrees before).
 TEST(AmbulanceRoll, DISABLED_RunIntoASnowBankItStaysOnAllFourWheels) {
     for (float kmh : {30.0f, 50.0f})
         for (float angle : {15.0f, 30.0f, 45.0f})
@@ -82,7 +82,8 @@ TEST(AmbulanceRoll, DISABLED_RunIntoASnowBankItStaysOnAllFourWheels) {
                 Road r(kBanks, -dir * 6.0f + Vec3(0, 0.5f, 0), angle);
                 r.w.frames(2, kFrame);
                 r.car->body()->set_velocity(dir * (kmh / 3.6f));
-                const float worst = std::max(r.drive(180, 1, steer), r.drive(120, 0, steer));
+                const float pushing = r.drive(180, 1, steer);  // first, then off the pedal
+                const float worst = std::max(pushing, r.drive(120, 0, steer));
                 std::cout << std::fixed << std::setprecision(1) << "bank at " << kmh << " km/h, " << angle
                           << " deg, steering " << steer << ": largest roll " << worst << " deg\n";
                 EXPECT_LT(worst, kWorstRoll);

@@ -158,6 +158,30 @@ TEST(RigidBody, CentreOfMassMovesWithoutMovingTheObject) {
     EXPECT_NEAR(body.world_center_of_mass().y, 1, 1e-4f);
 }
 
+TEST(RigidBody, ABoxOffItsCentreOfMassTurnsAboutThatCentre) {
+    // A 1 m cube of 6 kg turns about its own centre with inertia 1 kg·m²; set off
+    // from the centre of mass by d, a further 6·d² about the axes across the offset.
+    struct Case {
+        Vec3 com;
+        Vec3 inertia;  // kg·m² about x, y, z
+    } cases[] = {{{0, 0, 0}, {1, 1, 1}}, {{0, -1, 0}, {7, 1, 7}}, {{0.5f, 0, 0}, {1, 2.5f, 2.5f}}};
+    for (const Case& c : cases)
+        for (int axis = 0; axis < 3; ++axis) {
+            TestWorld w;
+            GameObject& o = crate(w, "Body", {0, 10, 0}, 6);
+            auto& body = *o.get_component<RigidBody>();
+            body.set_use_gravity(false);
+            body.set_angular_drag(0);
+            body.set_center_of_mass(c.com);
+            Vec3 push(0);
+            push[axis] = 0.5f;
+            body.add_torque(push, ForceMode::impulse);
+            steps(w, 1);
+            EXPECT_NEAR(body.angular_velocity()[axis], 0.5f / c.inertia[axis], 1e-3f)
+                << "centre of mass " << c.com.x << ", " << c.com.y << " about axis " << axis;
+        }
+}
+
 TEST(RigidBody, InterpolationEasesTheObjectBetweenSteps) {
     TestWorld w;
     GameObject& o = crate(w, "Body", {0, 0, 0});

@@ -110,6 +110,32 @@ TEST(Wheels, AWallUnderTheRayIsNotGroundAndAHardLandingDoesNotBounceHigher) {
     EXPECT_NEAR(rig.car->transform().position().y, 0.45f, 0.15f);  // resting on its springs
 }
 
+TEST(Wheels, ACornerThatBottomsOutAloneIsStoppedNotThrown) {
+    // Tipped so that only the front right wheel reaches the ground, past the end of
+    // its travel and falling: the bump stop stops that corner and lifts it out at a
+    // walking pace. Pushing with the whole body's mass at one corner, step after
+    // step while the wheel stays past its travel, flings the corner up.
+    for (float down : {0.0f, 2.0f}) {  // m/s
+        CarRig rig;
+        rig.car->transform().set_rotation(euler_degrees({12, 0, -20}));
+        rig.car->transform().set_position({0, 0.78f, 0});
+        rig.run(0.02f);
+        rig.body->set_velocity({0, -down, 0});
+        rig.body->set_angular_velocity({0, 0, 0});
+        float fastest = 0;  // m/s, the corner rising
+        for (int i = 0; i < 15; ++i) {
+            rig.run(0.02f);
+            WheelHit hit;
+            if (!rig.wheels[1]->get_ground_hit(hit)) break;
+            if (i == 0) {
+                EXPECT_GT(rig.wheels[1]->compression(), 0.99f) << down;  // bottomed out
+            }
+            fastest = std::max(fastest, glm::dot(rig.body->point_velocity(hit.point), rig.car->transform().up()));
+        }
+        EXPECT_LT(fastest, 0.9f) << down;  // the push out of the ground is 1 m/s at most
+    }
+}
+
 TEST(Wheels, MotorDrivesForwardWithPositiveRpmAndBrakesStop) {
     CarRig rig;
     rig.run(1);
