@@ -26,7 +26,7 @@ public:
     engine::Ref<engine::GameObject> Road;
     std::vector<engine::Ref<engine::GameObject>> RoadGoals;
     float roadReach = 8;  // metres, 1..50: a road point this near (level distance) counts as passed
-    float roadLead = 10;  // metres ahead along the road the arrow aims, 0..50; 0: at the next point itself
+    float roadLead = 16;  // metres from the vehicle to the spot on the road ahead it aims at, 0..50; 0: at the next point itself
     int roadPoint = -1;   // the road point aimed at, from 0; -1 while not on the road
 
     void describe(engine::Fields& f) override;
