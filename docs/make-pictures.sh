@@ -35,7 +35,7 @@ shoot level-selection 1.5 --scene LevelSelection
 shoot level01-plowing 46 --scene Level01 --autoplay
 shoot level01-complete 62 --scene Level01 --autoplay  # the autopilot wins at about 53 s
 shoot guide-arrow 1.2 --scene Level03 --autoplay        # before the parking zone, the arrow showing
-shoot level03-loop 22 --scene Level03 --autoplay
+shoot level03-loop 50 --scene Level03 --autoplay
 shoot level06-garden 40 --scene Level06 --autoplay      # plowing round the garden path
 shoot level07-snow-block 60.4 --scene Level07 --autoplay # the truck reaches the drift (won at about 61 s)
 scenario docs/pictures/level04.scn level04-handover level04-barrier level04-stretcher

@@ -33,7 +33,7 @@ struct LevelDrive {
 TEST(AutopilotOnTheLevels, WinsInGoodTimeAndKeepsToTheRoad) {
     for (const LevelDrive& level : {LevelDrive{"Level01", "Plow Truck", 5.5f, 60},
                                     LevelDrive{"Level02", "Tructor", 5.5f, 60},
-                                    LevelDrive{"Level03", "ATV", 4.0f, 50}}) {
+                                    LevelDrive{"Level03", "ATV", 4.0f, 90}}) {
         SCOPED_TRACE(level.scene);
         app::Options o;
         o.headless = true;

@@ -49,7 +49,8 @@ zone['position'] = [MID[0], 1.5, MID[1]]
 zone['components'] = colliders + [c for c in zone['components'] if c['class'] != 'BoxCollider']
 
 park = by['Parking Zone']
-park['position'] = [0, 1.5, 16]
+# Half way round the loop: the player learns the ATV on the forest track before the plow zone opens.
+park['position'] = [-60, 1.5, 80]
 park['components'][0]['size'] = [W, 3, 6]
 park['children'][0]['components'][0]['size'] = [W - 0.5, 0.04, 5.5]
 
@@ -58,7 +59,7 @@ atv['position'] = [0, 0.35, 3]
 atv['overrides'][''] = {"children": [
     {"prefab": "GuideArrow", "name": "Guide Arrow", "position": [0, 2.2, 0], "scale": 0.7,
      "overrides": {"": {"LookAtTarget": {"Target": "Parking Zone", "Road": "Autopilot Route",
-                                         "RoadGoals": ["Plow Zone"]}}}},
+                                         "RoadGoals": ["Parking Zone", "Plow Zone"]}}}},
     atv['overrides']['']['children'][1]]}
 
 route = {"name": "Autopilot Route", "children": []}
