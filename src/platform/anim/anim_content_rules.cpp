@@ -40,7 +40,8 @@ void check_clips(const std::vector<std::string>& files, ContentProblems& problem
     for (const std::string& file : files) {
         std::string path, text, error;
         if (name_stays_inside(file, "clip_files", "clip", problems) && problems.checking_content() &&
-            read_for_check(file, "clip_files", "clip", problems, path, text) && !AnimationClip::parse(text, &error, path))
+            read_for_check(file, "clip_files", "clip", problems, path, text) &&
+            !AnimationClip::parse(text, &error, path))
             problems.error("clip_files", error);
     }
 }

@@ -31,7 +31,9 @@ bool refuse(std::string* why, int err, std::string text) {
     return false;
 }
 
-bool refuse_mode(std::string* why, mode_t mode) { return refuse(why, S_ISDIR(mode) ? EISDIR : EINVAL, not_regular(mode)); }
+bool refuse_mode(std::string* why, mode_t mode) {
+    return refuse(why, S_ISDIR(mode) ? EISDIR : EINVAL, not_regular(mode));
+}
 
 bool refuse_errno(std::string* why, const char* what) {
     const int err = errno;
@@ -60,8 +62,9 @@ bool read_text_file(const std::filesystem::path& file, std::string& out, std::st
     if (::fstat(fd, &st) != 0) return close_and(refuse_errno(why, "cannot be read"));
     if (not_regular(st.st_mode)) return close_and(refuse_mode(why, st.st_mode));
     const uint64_t stated = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
-    const std::string over = "over the " + megabytes(kMaxFileBytes) + " limit of one file";
-    if (stated > kMaxFileBytes) return close_and(refuse(why, EFBIG, "is " + megabytes(stated) + ", " + over));
+    if (stated > kMaxFileBytes)
+        return close_and(refuse(why, EFBIG, "is " + megabytes(stated) + ", over the " + megabytes(kMaxFileBytes) +
+                                                " limit of one file"));
     // Straight into the string, sized from the file: a scene load reads a
     // dozen files, and a stream and a string stream each would copy them again.
     std::string text(static_cast<size_t>(stated) + 1, '\0');  // one byte more, to see the end in the same read
@@ -69,7 +72,8 @@ bool read_text_file(const std::filesystem::path& file, std::string& out, std::st
     while (true) {
         if (size == text.size()) {
             // A file that grows as it is read (or says it is empty) still stops one byte past the cap.
-            if (size > kMaxFileBytes) return close_and(refuse(why, EFBIG, "holds more than " + megabytes(kMaxFileBytes) + ", the limit of one file"));
+            if (size > kMaxFileBytes)
+                return close_and(refuse(why, EFBIG, "holds more than " + megabytes(kMaxFileBytes) + ", the limit of one file"));
             text.resize(std::min(text.size() * 2 + 4096, kMaxFileBytes + 1));
         }
         const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
