@@ -1,5 +1,6 @@
-// Under --check-content, the animation files a component will read when it
-// wakes are read now, so a broken clip is an error of the scene that uses it.
+// The animation files a component will read when it wakes: a name that leads
+// out of the game's folder is an error of the scene that holds it, and under
+// --check-content the files are read now, so a broken clip is one too.
 #include <filesystem>
 
 #include "platform/anim/animation.h"
@@ -12,40 +13,45 @@
 namespace engine {
 namespace {
 
-// The file's text, or false after one error on `field` saying why.
-bool read_for_check(const std::string& file, const char* field, ContentProblems& problems, std::string& path,
-                    std::string& text) {
-    const std::filesystem::path p(file);
+// The file's text, or false after one error on `field` saying why. The name
+// is held to the rule of prefab names first, so a file outside the game's
+// folder is never opened.
+bool read_for_check(const std::string& file, const char* field, const char* what, ContentProblems& problems,
+                    std::string& path, std::string& text) {
     const Content* content = problems.content();
-    path = (content && p.is_relative() ? content->dir() / p : p).string();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        problems.error(field, path + ": is a folder, not a file");
-        return false;
-    }
-    if (!read_text_file(path, text)) {
-        problems.error(field, path + ": cannot read the file");
+    path = (content ? content->file_path(file) : std::filesystem::path(file)).string();
+    std::string why;
+    if (!read_text_file(path, text, &why)) {
+        problems.error(field, std::string(what) + " file '" + file + "': " + path + ": " + why);
         return false;
     }
     return true;
 }
 
+// A name that leads out of the game's folder is an error of the scene, checked
+// or not: the component would refuse it when it wakes.
+bool name_stays_inside(const std::string& file, const char* field, const char* what, ContentProblems& problems) {
+    const std::string bad = Content::bad_resource_name(file);
+    if (!bad.empty()) problems.error(field, std::string(what) + " file '" + file + "': " + bad);
+    return bad.empty();
+}
+
 void check_clips(const std::vector<std::string>& files, ContentProblems& problems) {
     for (const std::string& file : files) {
         std::string path, text, error;
-        if (read_for_check(file, "clip_files", problems, path, text) && !AnimationClip::parse(text, &error, path))
+        if (name_stays_inside(file, "clip_files", "clip", problems) && problems.checking_content() &&
+            read_for_check(file, "clip_files", "clip", problems, path, text) &&
+            !AnimationClip::parse(text, &error, path))
             problems.error("clip_files", error);
     }
 }
 
-void check_animation(Animation& a, ContentProblems& problems) {
-    if (problems.checking_content()) check_clips(a.clip_files, problems);
-}
+void check_animation(Animation& a, ContentProblems& problems) { check_clips(a.clip_files, problems); }
 
 void check_animator(Animator& a, ContentProblems& problems) {
-    if (!problems.checking_content()) return;
     std::string path, text, error;
-    if (!a.controller.empty() && read_for_check(a.controller, "controller", problems, path, text) &&
+    if (!a.controller.empty() && name_stays_inside(a.controller, "controller", "controller", problems) &&
+        problems.checking_content() && read_for_check(a.controller, "controller", "controller", problems, path, text) &&
         !AnimatorController::parse(text, &error, path))
         problems.error("controller", error);
     check_clips(a.clip_files, problems);

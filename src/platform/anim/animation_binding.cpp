@@ -37,15 +37,21 @@ bool AnimationBinding::first_time(std::string_view kind, std::string_view key) {
 }
 
 std::filesystem::path AnimationBinding::resolve(const std::string& file) const {
-    const std::filesystem::path path(file);
+    if (!Content::bad_resource_name(file).empty()) return {};
     const Content* content = owner_.world().scenes().content();
-    return content && path.is_relative() ? content->dir() / path : path;
+    return content ? content->file_path(file) : std::filesystem::path(file);
 }
 
 bool AnimationBinding::read_file(const std::string& file, const char* what, std::string& text) const {
+    // A name that leads out of the game's folder is never opened.
+    if (const std::string bad = Content::bad_resource_name(file); !bad.empty()) {
+        warn(std::string(what) + " file '" + file + "' not read: " + bad);
+        return false;
+    }
     const std::filesystem::path path = resolve(file);
-    if (read_text_file(path, text)) return true;
-    warn(std::string("cannot read ") + what + " file '" + file + "' (" + path.string() + ")");
+    std::string why;
+    if (read_text_file(path, text, &why)) return true;
+    warn(std::string("cannot read ") + what + " file '" + file + "': " + path.string() + ": " + why);
     return false;
 }
 

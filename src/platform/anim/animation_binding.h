@@ -24,9 +24,12 @@ public:
     AnimationPlayer& player() { return player_; }
     const AnimationPlayer& player() const { return player_; }
 
-    // Relative to the content folder when a content is set, else to the working directory.
+    // Relative to the content folder when a content is set, else to the
+    // working directory; empty for a name that would lead out of it (an
+    // absolute path, a '..' part: see Content::bad_resource_name).
     std::filesystem::path resolve(const std::string& file) const;
-    // The whole text of a content file; false after one warning naming it and the object.
+    // The whole text of a content file; false after one warning naming it and
+    // the object (a name that leads outside is refused unread).
     bool read_file(const std::string& file, const char* what, std::string& text) const;
     // Reads clip files into the player; false after one warning naming the
     // first file that failed and the object.

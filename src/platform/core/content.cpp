@@ -6,29 +6,80 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 namespace engine {
 
-bool read_text_file(const std::filesystem::path& file, std::string& out) {
+namespace {
+
+// Why a file of this mode is not read, or null for a regular file.
+const char* not_regular(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+    if (S_ISCHR(mode)) return "is a character device, not a regular file";
+    if (S_ISBLK(mode)) return "is a block device, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+
+bool refuse(std::string* why, int err, std::string text) {
+    if (why) *why = std::move(text);
+    errno = err;
+    return false;
+}
+
+bool refuse_mode(std::string* why, mode_t mode) {
+    return refuse(why, S_ISDIR(mode) ? EISDIR : EINVAL, not_regular(mode));
+}
+
+bool refuse_errno(std::string* why, const char* what) {
+    const int err = errno;
+    return refuse(why, err, std::string(what) + ": " + std::error_code(err, std::generic_category()).message());
+}
+
+std::string megabytes(uint64_t bytes) { return std::to_string((bytes + (uint64_t{1} << 20) - 1) >> 20) + " MB"; }
+
+}  // namespace
+
+bool read_text_file(const std::filesystem::path& file, std::string& out, std::string* why) {
+    // Looked at before it is opened: opening a FIFO waits for a writer, and a
+    // device may never end.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return refuse_errno(why, "cannot be opened");
+    if (not_regular(st.st_mode)) return refuse_mode(why, st.st_mode);
+    // Without blocking and looked at again, should it have been swapped for a FIFO since.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return refuse_errno(why, "cannot be opened");
+    auto close_and = [fd](bool result) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return result;
+    };
+    if (::fstat(fd, &st) != 0) return close_and(refuse_errno(why, "cannot be read"));
+    if (not_regular(st.st_mode)) return close_and(refuse_mode(why, st.st_mode));
+    const uint64_t stated = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    if (stated > kMaxFileBytes)
+        return close_and(refuse(why, EFBIG, "is " + megabytes(stated) + ", over the " + megabytes(kMaxFileBytes) +
+                                                " limit of one file"));
     // Straight into the string, sized from the file: a scene load reads a
     // dozen files, and a stream and a string stream each would copy them again.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    std::string text(expected + 1, '\0');  // one byte more, to see the end in the same read
+    std::string text(static_cast<size_t>(stated) + 1, '\0');  // one byte more, to see the end in the same read
     size_t size = 0;
     while (true) {
-        if (size == text.size()) text.resize(text.size() * 2 + 4096);
+        if (size == text.size()) {
+            // A file that grows as it is read (or says it is empty) still stops one byte past the cap.
+            if (size > kMaxFileBytes)
+                return close_and(refuse(why, EFBIG, "holds more than " + megabytes(kMaxFileBytes) + ", the limit of one file"));
+            text.resize(std::min(text.size() * 2 + 4096, kMaxFileBytes + 1));
+        }
         const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {  // a folder, a failing disk: half a file is no file, and the caller says why
-            const int err = errno;
-            ::close(fd);
-            errno = err;
-            return false;
-        }
+        // A failing disk: half a file is no file, and the caller says why.
+        if (n < 0) return close_and(refuse_errno(why, "cannot be read"));
         if (n == 0) break;
         size += static_cast<size_t>(n);
     }
@@ -61,13 +112,9 @@ const JsonValue* Content::document(const std::filesystem::path& file, std::strin
         error = (file.empty() ? std::string("(no file)") : file.string()) + ": no such file";
         return nullptr;
     }
-    if (status.type() == std::filesystem::file_type::directory) {
-        error = file.string() + ": is a folder, not a file";
-        return nullptr;
-    }
-    std::string text;
-    if (!read_text_file(file, text)) {
-        error = file.string() + ": cannot read the file";
+    std::string text, why;
+    if (!read_text_file(file, text, &why)) {
+        error = file.string() + ": " + why;
         return nullptr;
     }
     auto doc = std::make_unique<JsonValue>();
@@ -100,6 +147,13 @@ bool Content::open(const std::filesystem::path& game_dir, std::string& error) {
             error = file.string() + ":" + std::to_string(s.line) + ": a scene name must be a string";
             return false;
         }
+        // Scene names are file names under scenes/: one that leads elsewhere stops the game before it reads anything.
+        if (const std::string bad = bad_resource_name(s.string); !bad.empty()) {
+            error = file.string() + ":" + std::to_string(s.line) + ": scene '" + s.string + "': " + bad +
+                    "; the game does not start";
+            build_.clear();
+            return false;
+        }
         build_.push_back(s.string);
     }
     if (build_.empty()) {
@@ -116,12 +170,18 @@ int Content::build_index(std::string_view scene) const {
 }
 
 std::filesystem::path Content::scene_path(std::string_view scene) const {
+    if (!bad_resource_name(scene).empty()) return {};
     return dir_ / "scenes" / (std::string(scene) + ".json");
 }
 
 std::filesystem::path Content::prefab_path(std::string_view prefab) const {
     if (!bad_resource_name(prefab).empty()) return {};
     return dir_ / "prefabs" / (std::string(prefab) + ".json");
+}
+
+std::filesystem::path Content::file_path(std::string_view name) const {
+    if (!bad_resource_name(name).empty()) return {};
+    return dir_ / std::string(name);
 }
 
 std::string Content::bad_resource_name(std::string_view name) {

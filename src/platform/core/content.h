@@ -13,19 +13,22 @@ namespace engine {
 
 class Content {
 public:
-    // Reads build.json. False with a message naming the file when it cannot.
+    // Reads build.json. False with a message naming the file when it cannot,
+    // or when a scene name would lead out of scenes/.
     bool open(const std::filesystem::path& game_dir, std::string& error);
 
     const std::string& game() const { return game_; }
     const std::filesystem::path& dir() const { return dir_; }
     const std::vector<std::string>& build_scenes() const { return build_; }
     int build_index(std::string_view scene) const;  // -1 when not in the build
+    // Each empty for a name that bad_resource_name refuses.
     std::filesystem::path scene_path(std::string_view scene) const;
-    // Empty for a name that bad_resource_name refuses.
     std::filesystem::path prefab_path(std::string_view prefab) const;
+    // Another file of the game's folder, by its name there ("anim/Far.json").
+    std::filesystem::path file_path(std::string_view name) const;
 
-    // Why a scene or prefab name cannot be used, or empty when it can: names
-    // stay inside their folder ("Cars/ATV" is fine; "../scenes/MainMenu",
+    // Why a scene, prefab or file name cannot be used, or empty when it can:
+    // names stay inside their folder ("Cars/ATV" is fine; "../scenes/MainMenu",
     // "/etc/passwd" and "a\\b" are not).
     static std::string bad_resource_name(std::string_view name);
 
@@ -40,8 +43,17 @@ private:
     std::map<std::filesystem::path, std::unique_ptr<JsonValue>> cache_;
 };
 
-// Reads a whole file; false when it cannot be opened.
-bool read_text_file(const std::filesystem::path& file, std::string& out);
+// Past this a content or settings file is refused whole, unread: the largest
+// shipped scene is 0.25 MB, and a larger file is a mistake or an attack.
+constexpr size_t kMaxFileBytes = size_t{64} << 20;  // bytes (64 MB)
+
+// Reads a whole regular file of at most kMaxFileBytes. False when it cannot,
+// with `why` (when given) saying so as a clause after the file's name ("is a
+// FIFO, not a regular file") and errno set: EISDIR for a folder, EINVAL for
+// any other file that is not regular (FIFOs, devices, sockets: never opened
+// for long, so an endless device or a FIFO without a writer cannot hold the
+// game), EFBIG past the cap, or the failing call's own errno.
+bool read_text_file(const std::filesystem::path& file, std::string& out, std::string* why = nullptr);
 
 // The content root: $SNOWPLOW_CONTENT, else the installed content beside the
 // executable (<prefix>/share/snowplow/content), else the source tree's content/.

@@ -90,6 +90,7 @@ private:
     size_t pos_ = 0;
     int line_ = 1;
     int column_ = 1;
+    size_t values_ = 0;
     // Elements and members of the containers being read, innermost last: each
     // container takes its own in one exactly sized block when it closes,
     // instead of growing a vector of its own value by value.
@@ -149,6 +150,8 @@ private:
         skip_whitespace();
         v.line = line_;
         v.column = column_;
+        if (++values_ > kMaxJsonValues)
+            return fail("more than " + std::to_string(kMaxJsonValues) + " values, the limit of one file");
         switch (peek()) {
             case '{': return parse_object(v, depth);
             case '[': return parse_array(v, depth);

@@ -135,10 +135,15 @@ struct JsonStats {
     long key_checks = 0;  // key comparisons and lookups made finding duplicate keys
 };
 
+// Most values (numbers, strings, lists, objects, each counted) one document
+// may hold: each costs about 100 bytes, so this bounds a document near 100 MB
+// however it is written. The largest shipped scene holds 21,000.
+constexpr size_t kMaxJsonValues = 1000000;  // values
+
 // Returns false and fills `error` on bad input (out is then reset to null).
 // Duplicate keys in an object are an error; nesting deeper than 200 arrays or
-// objects is an error; so is a number too large for a double (1e400). A
-// leading UTF-8 byte order mark is skipped.
+// objects is an error; so is a number too large for a double (1e400), and so
+// are more than kMaxJsonValues values. A leading UTF-8 byte order mark is skipped.
 bool parse_json(std::string_view text, JsonValue& out, JsonError& error, JsonStats* stats = nullptr);
 
 }  // namespace engine

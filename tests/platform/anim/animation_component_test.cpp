@@ -235,6 +235,41 @@ TEST_F(AnimatedScene, UnreadableFilesWarnOnceNamingFileAndObjectAndLeaveItInert)
     }
 }
 
+// A scene holding such a name does not load (the content rule); a component
+// given one in code refuses it unread.
+TEST_F(AnimatedScene, FileNamesThatLeadOutOfTheGameAreNeverOpened) {
+    // A good clip beside the game's folder, so only the name can keep it out.
+    const std::string leaf = dir_.filename().string() + "-outside.json";
+    const std::string outside = (dir_.parent_path() / leaf).string();
+    std::ofstream(outside) << R"({"name": "Take 001", "tracks": []})";
+    for (const std::string& name : {outside, "../" + leaf, "animations/../../" + leaf}) {
+        TestWorld world;
+        open(world);
+        EXPECT_FALSE(world->scenes().load_text(R"({"objects": [{"name": "Gate", "components": [{"class": "Animation", "clip_files": [")" +
+                                                   name + R"("]}]}]})",
+                                               "test.json"))
+            << name;
+        EXPECT_TRUE(world.logged("clip file '" + name + "': the name must not")) << testing::PrintToString(world.log());
+        // Made in code, where no loader checks the names.
+        GameObject& gate = world->create_object("Gate");
+        gate.set_active(false);
+        auto& anim = gate.add_component<Animation>();
+        anim.clip_files = {name};
+        auto& animator = gate.add_component<Animator>();
+        animator.controller = name;
+        gate.set_active(true);
+        EXPECT_FALSE(anim.play("Take 001")) << name;
+        EXPECT_FALSE(animator.play("Open")) << name;
+        world.frames(2, kStep);
+        EXPECT_TRUE(world.logged("Animation on 'Gate': clip file '" + name + "' not read: the name must not"))
+            << testing::PrintToString(world.log());
+        EXPECT_TRUE(world.logged("Animator on 'Gate': controller file '" + name + "' not read: the name must not"))
+            << testing::PrintToString(world.log());
+        EXPECT_EQ(warnings(world), 2) << testing::PrintToString(world.log());
+    }
+    fs::remove(outside);
+}
+
 TEST_F(AnimatedScene, UnknownClipsAndStatesWarnOnce) {
     GameObject& gate = w->create_object("Gate");
     auto& anim = gate.add_component<Animation>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,5 +38,61 @@ TEST(ReadTextFile, ReadsWholeFilesByteForByte) {
     EXPECT_FALSE(read_text_file(dir, missing));
     EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(missing, "kept");
+    fs::remove_all(dir);
+}
+
+// What is not a plain file, or is too large, is refused at once and unread:
+// a FIFO would wait for a writer forever and a device may never end.
+TEST(ReadTextFile, RefusesFilesThatNeverEndNeverArriveOrAreTooLarge) {
+    const fs::path dir = fs::temp_directory_path() / ("read-refuse-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "endless.json");
+    fs::create_symlink("/dev/null", dir / "null.json");
+    std::ofstream(dir / "over.json").close();
+    fs::resize_file(dir / "over.json", kMaxFileBytes + 1);  // sparse: no disk
+    struct Case {
+        const char* file;
+        int err;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"fifo.json", EINVAL, "is a FIFO, not a regular file"},
+        {"endless.json", EINVAL, "is a character device, not a regular file"},
+        {"null.json", EINVAL, "is a character device, not a regular file"},
+        {"over.json", EFBIG, "is 65 MB, over the 64 MB limit of one file"},
+        {"missing.json", ENOENT, "cannot be opened: No such file or directory"},
+        {".", EISDIR, "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "kept", why;
+        EXPECT_FALSE(read_text_file(dir / c.file, text, &why)) << c.file;
+        EXPECT_EQ(errno, c.err) << c.file;
+        EXPECT_EQ(why, c.why) << c.file;
+        EXPECT_EQ(text, "kept") << c.file;
+    }
+    // The cap itself still reads.
+    fs::resize_file(dir / "over.json", kMaxFileBytes);
+    std::string text;
+    EXPECT_TRUE(read_text_file(dir / "over.json", text));
+    EXPECT_EQ(text.size(), kMaxFileBytes);
+    fs::remove_all(dir);
+}
+
+// Every name a game's files are found by stays inside the game's folder.
+TEST(Content, NamesThatLeadOutOfTheGamesFolderFindNoFile) {
+    const fs::path dir = fs::temp_directory_path() / ("content-names-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Main", "Menus/Options"]})";
+    Content content;
+    std::string why;
+    ASSERT_TRUE(content.open(dir, why)) << why;
+    EXPECT_EQ(content.scene_path("Menus/Options"), dir / "scenes" / "Menus/Options.json");
+    EXPECT_EQ(content.file_path("anim/Far.json"), dir / "anim/Far.json");
+    for (const char* bad : {"../outside", "/etc/passwd", "anim/../../x", "a\\b", "", "./x"}) {
+        EXPECT_TRUE(content.scene_path(bad).empty()) << bad;
+        EXPECT_TRUE(content.prefab_path(bad).empty()) << bad;
+        EXPECT_TRUE(content.file_path(bad).empty()) << bad;
+    }
     fs::remove_all(dir);
 }

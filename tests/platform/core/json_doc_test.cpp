@@ -158,6 +158,27 @@ TEST(JsonDoc, DepthIsLimitedNotAStackOverflow) {
     EXPECT_FALSE(parse_json(std::string(100000, '{'), v, e));
 }
 
+TEST(JsonDoc, ValuesPastTheLimitAreRefusedWhereTheyStart) {
+    auto list = [](size_t values) {  // the list itself and values - 1 zeros
+        std::string text = "[0";
+        for (size_t i = 2; i < values; ++i) text += ",0";
+        return text + "]";
+    };
+    JsonValue v;
+    JsonError e;
+    ASSERT_TRUE(parse_json(list(kMaxJsonValues), v, e)) << e.message;
+    EXPECT_EQ(v.items.size(), kMaxJsonValues - 1);
+    const std::string over = list(kMaxJsonValues + 1);
+    EXPECT_FALSE(parse_json(over, v, e));
+    EXPECT_EQ(e.line, 1);
+    EXPECT_EQ(e.column, static_cast<int>(over.size()) - 1);  // the last zero
+    EXPECT_EQ(e.message, "more than 1000000 values, the limit of one file");
+    // Counted over the whole document, not per list: two halves are one too many with the object.
+    const std::string half = list(kMaxJsonValues / 2);
+    EXPECT_FALSE(parse_json(R"({"a": )" + half + R"(, "b": )" + half + "}", v, e));
+    EXPECT_EQ(e.message, "more than 1000000 values, the limit of one file");
+}
+
 TEST(JsonDoc, DuplicateKeysInLargeObjectsAreFoundInLinearWork) {
     auto object = [](int keys, bool repeat_first) {
         std::string text = "{";
