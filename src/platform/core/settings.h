@@ -5,10 +5,16 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 #include <variant>
 #include <vector>
 
 namespace engine {
+
+// Limits of the settings file and of how it is written.
+constexpr int kMaxSettingsDepth = 64;  // nesting levels of objects and arrays, the file's own object counted; deeper values are dropped
+constexpr int kMaxSettingsLinks = 40;  // symbolic links followed from settings.json to the file (the kernel's own limit)
+constexpr int kMaxSettingsTempNames = 100;  // fresh temporary names tried by one save before it fails
 
 class Settings {
 public:
@@ -65,7 +71,7 @@ private:
     void store(const std::string& key, Value value, const std::string& as_text);
     void recover(OpenReport& report);
     void load(const std::string& text, OpenReport& report);
-    void drop_bad_keys(OpenReport& report);
+    void drop_bad_keys(OpenReport& report, const std::vector<std::string>& what);
 
     std::filesystem::path file_;
     std::filesystem::path target_;  // file_ with symbolic links followed: where the data is
@@ -76,6 +82,11 @@ private:
     std::string blocked_;  // why save() must not write the file; empty when it may
     std::function<void(const std::string&, const std::string&)> on_write_;
 };
+
+// Makes `folder` and any missing folder above it, each readable by the player
+// alone (0700) whatever the umask; folders already there keep their modes.
+// False with `ec` when one cannot be made or the path is not a folder.
+bool create_private_folders(const std::filesystem::path& folder, std::error_code& ec);
 
 // $XDG_DATA_HOME/<game>/ or, without it, $HOME/.local/share/<game>/, and
 // "./.<game>-data" when there is no HOME either.
