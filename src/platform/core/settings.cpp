@@ -25,9 +25,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFormatVersion = 1;
-// How many "<name>.corrupt-N" names are tried before giving up; each bad
-// start keeps one, so this only runs out if something is badly wrong.
-constexpr int kMaxKeptAside = 1000;
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
@@ -307,7 +304,7 @@ fs::path numbered_aside(const fs::path& file, int n) {
 // links). A hard link is a copy here because saves replace the file with a
 // new one. Empty path when it could not be done.
 fs::path keep_aside(const fs::path& file, bool keep_original) {
-    for (int n = 1; n <= kMaxKeptAside; ++n) {
+    for (int n = 1; n <= kMaxSettingsKeptAside; ++n) {
         fs::path candidate = numbered_aside(file, n);
         if (::link(file.c_str(), candidate.c_str()) == 0) {
             if (!keep_original) ::unlink(file.c_str());
