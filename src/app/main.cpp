@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     if (o.quiet) engine::Log::set_echo_level(engine::LogLevel::error);
     app::RunLog run_log;
     std::string log_error;
-    if (!run_log.open(app::RunLog::default_folder(), 10, log_error)) engine::Log::debug(log_error);
+    if (!run_log.open(app::RunLog::default_folder(), app::RunLog::kKept, log_error)) engine::Log::debug(log_error);
     app::RunLog::install_crash_handler();
 
     if (o.check_content) return app::check_all_content(o);

@@ -2,6 +2,8 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +44,18 @@ void write_all(int fd, const char* text, size_t size) {
 
 void write_text(int fd, const char* text) { write_all(fd, text, std::strlen(text)); }
 
-// Names sort by start time, so the oldest come first.
+// Whether the run that wrote `log` is still going: a run holds a lock on its
+// own log from opening it until it ends, however it ends.
+bool written_by_live_run(const fs::path& log) {
+    const int fd = ::open(log.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// Keeps the newest `keep` run logs (names sort by start time, so the oldest
+// come first) and any older one whose run is still going.
 void remove_old_logs(const fs::path& folder, int keep) {
     std::error_code ec;
     std::vector<fs::path> logs;
@@ -49,7 +63,8 @@ void remove_old_logs(const fs::path& folder, int keep) {
         if (e.is_regular_file(ec) && is_run_log(e.path())) logs.push_back(e.path());
     std::sort(logs.begin(), logs.end());
     const size_t excess = logs.size() > static_cast<size_t>(keep) ? logs.size() - keep : 0;
-    for (size_t i = 0; i < excess; ++i) fs::remove(logs[i], ec);
+    for (size_t i = 0; i < excess; ++i)
+        if (!written_by_live_run(logs[i])) fs::remove(logs[i], ec);
 }
 
 std::string timestamp(const char* format) {
@@ -93,15 +108,19 @@ bool RunLog::open(const fs::path& folder, int keep, std::string& error) {
         return false;
     }
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    engine::create_private_folders(folder, ec);
     // The pid keeps runs started in the same second apart.
     const fs::path file =
         folder / (kPrefix + timestamp("%Y%m%d-%H%M%S") + "-" + std::to_string(::getpid()) + kSuffix);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    // The player's alone, and never written through a link left at its name.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot write the run log " + file.string() + ": " + std::strerror(errno);
         return false;
     }
+    ::fchmod(fd, 0600);
+    // Held until this process ends: other runs leave this log alone meanwhile.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     file_ = file;
     g_log_fd = fd;
     remove_old_logs(folder, std::max(keep, 1));

@@ -9,11 +9,16 @@ namespace app {
 
 class RunLog {
 public:
+    // Run logs a start keeps (count, newest first), besides any older one
+    // whose run is still going.
+    static constexpr int kKept = 10;
+
     // $XDG_STATE_HOME/snowplow, or ~/.local/state/snowplow; empty without either.
     static std::filesystem::path default_folder();
 
-    // Opens a new file in `folder`, removes all but the newest `keep` run logs
-    // and starts copying every log line into it. False (with `error`) when the
+    // Opens a new file in `folder` (0600, in a folder made 0700), removes all
+    // but the newest `keep` run logs (never one that a live run holds) and
+    // starts copying every log line into it. False (with `error`) when the
     // folder cannot be written: the game runs on without a file.
     bool open(const std::filesystem::path& folder, int keep, std::string& error);
     void close();

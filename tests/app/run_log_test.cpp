@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -50,6 +57,82 @@ TEST(RunLog, KeepsTheNewestRunsAndEveryLogLine) {
     const std::string text = read_all(log.file());
     EXPECT_NE(text.find("warning: the plow zone has no task bar\n"), std::string::npos);
     EXPECT_NE(text.find("debug: debug lines go to the file too\n"), std::string::npos);
+    log.close();
+    fs::remove_all(dir);
+}
+
+TEST(RunLog, TheLogOfARunStillGoingIsNeverRemoved) {
+    const fs::path dir = fresh_folder("live");
+    int ready[2], quit[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(quit), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        // Another game, started a moment earlier, still running.
+        app::RunLog log;
+        std::string error;
+        const char ok = log.open(dir, 10, error) ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char c;
+        (void)!::read(quit[0], &c, 1);
+        ::_exit(0);
+    }
+    ASSERT_GT(other, 0);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    fs::path others_log;
+    for (const auto& e : fs::directory_iterator(dir)) others_log = e.path();
+    // Runs that sort after both of today's, so both are past the newest two.
+    for (int day = 1; day <= 4; ++day)
+        std::ofstream(dir / ("snowplow-2099010" + std::to_string(day) + "-120000-1.log")) << "later\n";
+
+    auto logs = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    {
+        app::RunLog log;
+        std::string error;
+        ASSERT_TRUE(log.open(dir, 2, error)) << error;
+        const std::vector<std::string> names = logs();
+        EXPECT_EQ(names.size(), 4u);
+        EXPECT_TRUE(fs::exists(others_log)) << "the other run's log went";
+        EXPECT_TRUE(fs::exists(log.file())) << "this run's own log went";
+        EXPECT_TRUE(fs::exists(dir / "snowplow-20990104-120000-1.log"));
+        EXPECT_TRUE(fs::exists(dir / "snowplow-20990103-120000-1.log"));
+    }
+    (void)!::write(quit[1], "q", 1);
+    ::waitpid(other, nullptr, 0);
+    for (int fd : {ready[0], ready[1], quit[0], quit[1]}) ::close(fd);
+    // Both ended: the rule by count and age applies to them again.
+    app::RunLog log;
+    std::string error;
+    ASSERT_TRUE(log.open(dir, 2, error)) << error;
+    EXPECT_FALSE(fs::exists(others_log));
+    EXPECT_EQ(logs().size(), 3u);
+    log.close();
+    fs::remove_all(dir);
+}
+
+TEST(RunLog, TheFolderAndTheFileAreThePlayersAloneWhateverTheUmask) {
+    const fs::path dir = fresh_folder("modes");
+    const mode_t old_mask = ::umask(0);
+    app::RunLog log;
+    std::string error;
+    const bool opened = log.open(dir / "state" / "snowplow", 3, error);
+    ::umask(old_mask);
+    ASSERT_TRUE(opened) << error;
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        ::lstat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(dir / "state"), 0700u);
+    EXPECT_EQ(mode(dir / "state" / "snowplow"), 0700u);
+    EXPECT_EQ(mode(log.file()), 0600u);
     log.close();
     fs::remove_all(dir);
 }

@@ -1,7 +1,10 @@
-// Any bytes as the settings file: opening never fails hard, and whatever was
-// kept survives a save and a second open unchanged.
+// Any bytes as the settings file (up to the run script's -max_len, enough for
+// a value nested 100,000 levels deep): opening never fails hard, nothing
+// deeper than the limit is written back, and whatever was kept survives a
+// save and a second open unchanged.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +31,26 @@ struct Scratch {
     }
 };
 
+// How deeply the brackets of a JSON text nest, strings aside.
+int nesting(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 const fs::path& scratch_folder() {
     static const Scratch scratch;
     return scratch.folder;
@@ -44,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     engine::Settings first;
     first.open(file);
+    if (nesting(first.to_text()) > engine::kMaxSettingsDepth) std::abort();
     first.set_int("fuzz.touched", 1);
     if (!first.save()) return 0;  // refused (kept the unreadable file): nothing to compare
     engine::Settings second;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 #include "tools/sound/wav.h"
 
 namespace engine {
@@ -64,7 +65,7 @@ std::optional<SoundClip> ClipLibrary::generated(const std::string& name) const {
     std::optional<SoundClip> clip = sound::generate_clip(name);
     if (clip) {
         std::error_code ec;
-        std::filesystem::create_directories(disk_cache_, ec);
+        create_private_folders(disk_cache_, ec);
         std::string why;
         if (!sound::write_wav(*clip, file.string(), &why)) Log::debug("sound cache: " + why);
     }

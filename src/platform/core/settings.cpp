@@ -1,13 +1,18 @@
 #include "platform/core/settings.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/content.h"
@@ -20,9 +25,6 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFormatVersion = 1;
-// How many "<name>.corrupt-N" names are tried before giving up; each bad
-// start keeps one, so this only runs out if something is badly wrong.
-constexpr int kMaxKeptAside = 1000;
 
 std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
 
@@ -46,40 +48,248 @@ bool int_from_json(const json& j, int& out) {
     return true;
 }
 
-// Reads the values of a parsed file into `values`, dropping (and naming in
-// `bad`) each one that does not fit; keys of a newer version go to `unknown`.
-template <typename Map>
-void read_values(const json& doc, Map& values, std::map<std::string, std::string>& unknown, int& version,
-                 std::vector<std::string>& bad) {
-    version = kFormatVersion;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "version") {
-            int v = 0;
-            if (int_from_json(it.value(), v) && v >= 1) version = v;
-            else bad.push_back("version");
-        } else if (key != "ints" && key != "strings") {
-            unknown[key] = it.value().dump(-1, ' ', false, json::error_handler_t::replace);
+// The file is walked here, not by the JSON library, so that one bad value
+// (a number past a double, a lone surrogate escape, nesting past
+// kMaxSettingsDepth) costs only its key: the library refuses the whole text
+// for the first two and recurses through the third. Only a broken structure
+// (unbalanced brackets, a missing comma) makes the file unreadable. The walk
+// keeps its open brackets in a vector, never on the call stack.
+
+// One "key": value of an object, as spans of the file's text.
+struct Member {
+    size_t key_begin = 0, key_end = 0;  // the key with its quotes
+    size_t begin = 0, end = 0;          // the value
+    std::string problem;                // why the value cannot be kept, when the walk already knows
+};
+
+void skip_space(std::string_view t, size_t& pos) {
+    while (pos < t.size() && (t[pos] == ' ' || t[pos] == '\t' || t[pos] == '\n' || t[pos] == '\r')) ++pos;
+}
+
+int hex4(std::string_view t, size_t at) {
+    if (at + 4 > t.size()) return -1;
+    int v = 0;
+    for (size_t i = at; i < at + 4; ++i) {
+        const char c = t[i];
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+// A quoted string from `pos`, left just past its closing quote. False when it never closes.
+bool walk_string(std::string_view t, size_t& pos, std::string& problem) {
+    ++pos;
+    while (pos < t.size()) {
+        const char c = t[pos++];
+        if (c == '"') return true;
+        if (c != '\\' || pos >= t.size()) continue;
+        if (t[pos++] != 'u') continue;
+        const int unit = hex4(t, pos);
+        if (unit < 0xD800 || unit > 0xDFFF) continue;
+        const bool paired = unit <= 0xDBFF && t.substr(pos + 4, 2) == "\\u" && hex4(t, pos + 6) >= 0xDC00 &&
+                            hex4(t, pos + 6) <= 0xDFFF;
+        if (paired) pos += 6;
+        else if (problem.empty()) problem = "a string with a lone surrogate escape";
+        pos += 4;
+    }
+    return false;
+}
+
+// A number or literal from `pos`: everything up to the next space or punctuation.
+bool walk_scalar(std::string_view t, size_t& pos, std::string& problem) {
+    const size_t begin = pos;
+    while (pos < t.size() && std::string_view(" \t\r\n,:[]{}\"").find(t[pos]) == std::string_view::npos) ++pos;
+    if (pos == begin) return false;
+    const std::string token(t.substr(begin, pos - begin));
+    if (problem.empty() && (token[0] == '-' || (token[0] >= '0' && token[0] <= '9')) &&
+        std::isinf(std::strtod(token.c_str(), nullptr)))
+        problem = "a number too large for a double";
+    return true;
+}
+
+// One value from `pos`, nested inside `depth` levels already.
+bool walk_value(std::string_view t, size_t& pos, int depth, std::string& problem) {
+    enum class Want { value, value_or_close, key, key_or_close, colon, comma_or_close };
+    std::vector<char> closers;  // the brackets still open, innermost last
+    Want want = Want::value;
+    for (;;) {
+        skip_space(t, pos);
+        if (pos >= t.size()) return false;
+        const char c = t[pos];
+        bool value_done = false;
+        if ((want == Want::value_or_close || want == Want::key_or_close || want == Want::comma_or_close) &&
+            !closers.empty() && c == closers.back()) {
+            ++pos;
+            closers.pop_back();
+            value_done = true;
+        } else if (want == Want::key || want == Want::key_or_close) {
+            if (c != '"' || !walk_string(t, pos, problem)) return false;
+            want = Want::colon;
+        } else if (want == Want::colon) {
+            if (c != ':') return false;
+            ++pos;
+            want = Want::value;
+        } else if (want == Want::comma_or_close) {
+            if (c != ',') return false;
+            ++pos;
+            want = closers.back() == '}' ? Want::key : Want::value;
+        } else if (c == '{' || c == '[') {
+            ++pos;
+            closers.push_back(c == '{' ? '}' : ']');
+            if (depth + static_cast<int>(closers.size()) > kMaxSettingsDepth && problem.empty())
+                problem = "nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels";
+            want = c == '{' ? Want::key_or_close : Want::value_or_close;
+        } else {
+            if (!(c == '"' ? walk_string(t, pos, problem) : walk_scalar(t, pos, problem))) return false;
+            value_done = true;
+        }
+        if (value_done) {
+            if (closers.empty()) return true;
+            want = Want::comma_or_close;
         }
     }
-    if (!doc.contains("version")) bad.push_back("version");
-    if (auto ints = doc.find("ints"); ints != doc.end()) {
-        if (!ints->is_object()) bad.push_back("ints");
-        else
-            for (auto it = ints->begin(); it != ints->end(); ++it) {
-                int v = 0;
-                if (int_from_json(it.value(), v)) values[it.key()] = v;
-                else bad.push_back("ints." + it.key());
-            }
+}
+
+// The object at `pos` (which is `depth` levels deep, 1 for the file's own), member by member.
+bool walk_object(std::string_view t, size_t& pos, int depth, std::vector<Member>& members) {
+    skip_space(t, pos);
+    if (pos >= t.size() || t[pos] != '{') return false;
+    ++pos;
+    skip_space(t, pos);
+    if (pos < t.size() && t[pos] == '}') {
+        ++pos;
+        return true;
     }
-    if (auto strings = doc.find("strings"); strings != doc.end()) {
-        if (!strings->is_object()) bad.push_back("strings");
-        else
-            for (auto it = strings->begin(); it != strings->end(); ++it) {
-                if (!it.value().is_string() || values.count(it.key())) bad.push_back("strings." + it.key());
-                else values[it.key()] = it.value().get<std::string>();
-            }
+    for (;;) {
+        Member m;
+        skip_space(t, pos);
+        m.key_begin = pos;
+        if (pos >= t.size() || t[pos] != '"' || !walk_string(t, pos, m.problem)) return false;
+        m.key_end = pos;
+        skip_space(t, pos);
+        if (pos >= t.size() || t[pos] != ':') return false;
+        ++pos;
+        skip_space(t, pos);
+        m.begin = pos;
+        if (!walk_value(t, pos, depth, m.problem)) return false;
+        m.end = pos;
+        members.push_back(std::move(m));
+        skip_space(t, pos);
+        if (pos >= t.size()) return false;
+        if (t[pos++] == '}') return true;
+        if (t[pos - 1] != ',') return false;
     }
+}
+
+// Whether the text from `first` is one JSON value other than an object, and nothing after it.
+bool is_other_json(std::string_view t, size_t first) {
+    std::string ignored;
+    if (t[first] == '{' || !walk_value(t, first, 0, ignored)) return false;
+    skip_space(t, first);
+    return first == t.size();
+}
+
+struct BadValue {
+    std::string key;  // "ints.best"
+    std::string why;
+    int line = 0;     // 0 when the value is missing
+};
+
+// The values of a walked file. A member that repeats a key replaces it, as in any JSON reader.
+class FileReader {
+public:
+    FileReader(std::string_view text, std::vector<BadValue>& bad) : t_(text), bad_(bad) {
+        for (size_t i = 0; i < t_.size(); ++i)
+            if (t_[i] == '\n') line_ends_.push_back(i);
+    }
+
+    // The members of an object by key, in key order; the key of a member that
+    // cannot be decoded stays in its quoted form, and the member is bad.
+    std::map<std::string, Member> by_key(const std::vector<Member>& members) const {
+        std::map<std::string, Member> out;
+        for (const Member& m : members) {
+            const json key = parse(m.key_begin, m.key_end);
+            if (key.is_string()) out[key.get<std::string>()] = m;
+            else {
+                Member bad = m;
+                if (bad.problem.empty()) bad.problem = "a key that is not valid JSON";
+                out[std::string(t_.substr(m.key_begin + 1, m.key_end - m.key_begin - 2))] = bad;
+            }
+        }
+        return out;
+    }
+
+    // The member's value, or a discarded one after naming it as bad.
+    json value(const std::string& key, const Member& m) const {
+        if (!m.problem.empty()) return drop(key, m, m.problem);
+        json v = parse(m.begin, m.end);
+        return v.is_discarded() ? drop(key, m, "not valid JSON") : v;
+    }
+
+    json drop(const std::string& key, const Member& m, const std::string& why) const {
+        bad_.push_back({key, why, line_of(m.begin)});
+        return json(json::value_t::discarded);
+    }
+
+    int line_of(size_t pos) const {
+        return 1 + static_cast<int>(std::lower_bound(line_ends_.begin(), line_ends_.end(), pos) - line_ends_.begin());
+    }
+
+    std::string_view text() const { return t_; }
+
+private:
+    json parse(size_t begin, size_t end) const { return json::parse(t_.substr(begin, end - begin), nullptr, false); }
+
+    std::string_view t_;
+    std::vector<BadValue>& bad_;
+    std::vector<size_t> line_ends_;  // where each '\n' is, for line numbers
+};
+
+// The members of "ints" or "strings", or none after naming it as bad.
+std::map<std::string, Member> section(const FileReader& file, const std::string& name, const Member& m) {
+    std::vector<Member> members;
+    size_t pos = m.begin;
+    if (!walk_object(file.text(), pos, 2, members)) {
+        file.drop(name, m, "not an object");
+        return {};
+    }
+    return file.by_key(members);
+}
+
+// Reads the values of a walked file into `values`, dropping (and naming in
+// `bad`) each one that does not fit; keys of a newer version go to `unknown`.
+template <typename Map>
+void read_values(const FileReader& file, const std::vector<Member>& members, Map& values,
+                 std::map<std::string, std::string>& unknown, int& version, std::vector<BadValue>& bad) {
+    version = kFormatVersion;
+    const std::map<std::string, Member> top = file.by_key(members);
+    for (const auto& [key, m] : top) {
+        if (key == "ints" || key == "strings") continue;
+        const json v = file.value(key, m);
+        if (v.is_discarded()) continue;
+        if (key != "version") unknown[key] = v.dump(-1, ' ', false, json::error_handler_t::replace);
+        else if (int n = 0; int_from_json(v, n) && n >= 1) version = n;
+        else file.drop("version", m, "not a whole number from 1");
+    }
+    if (!top.count("version")) bad.push_back({"version", "missing", 0});
+    if (auto ints = top.find("ints"); ints != top.end())
+        for (const auto& [key, m] : section(file, "ints", ints->second)) {
+            const json v = file.value("ints." + key, m);
+            int n = 0;
+            if (v.is_discarded()) continue;
+            if (int_from_json(v, n)) values[key] = n;
+            else file.drop("ints." + key, m, "not a whole number that fits an int");
+        }
+    if (auto strings = top.find("strings"); strings != top.end())
+        for (const auto& [key, m] : section(file, "strings", strings->second)) {
+            const json v = file.value("strings." + key, m);
+            if (v.is_discarded()) continue;
+            if (!v.is_string()) file.drop("strings." + key, m, "not a string");
+            else if (values.count(key)) file.drop("strings." + key, m, "the key already holds an int");
+            else values[key] = v.get<std::string>();
+        }
 }
 
 fs::path numbered_aside(const fs::path& file, int n) {
@@ -94,7 +304,7 @@ fs::path numbered_aside(const fs::path& file, int n) {
 // links). A hard link is a copy here because saves replace the file with a
 // new one. Empty path when it could not be done.
 fs::path keep_aside(const fs::path& file, bool keep_original) {
-    for (int n = 1; n <= kMaxKeptAside; ++n) {
+    for (int n = 1; n <= kMaxSettingsKeptAside; ++n) {
         fs::path candidate = numbered_aside(file, n);
         if (::link(file.c_str(), candidate.c_str()) == 0) {
             if (!keep_original) ::unlink(file.c_str());
@@ -129,20 +339,68 @@ void sync_folder(const fs::path& folder) {
     ::close(fd);
 }
 
-bool write_atomically(const fs::path& file, const std::string& text, std::string& reason) {
-    fs::path folder = file.parent_path();
-    std::error_code ec;
-    if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec) && ec) {
-        reason = "cannot create folder " + folder.string() + ": " + ec.message();
-        return false;
-    }
+// "<file>.tmp-<pid>-<n>": a name of this process's own, never reused by it,
+// so a file or link left at any earlier temporary name is never written.
+fs::path temp_name(const fs::path& file) {
+    static std::atomic<unsigned> next{0};
     fs::path tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        reason = "cannot create " + tmp.string() + ": " + errno_text(errno);
-        return false;
+    tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+    return tmp;
+}
+
+// The pid in a temporary name of `file`, or 0 when `name` is not one.
+pid_t temp_owner(const std::string& name, const std::string& file_name) {
+    const std::string prefix = file_name + ".tmp-";
+    if (!name.starts_with(prefix)) return 0;
+    const size_t dash = name.find('-', prefix.size());
+    if (dash == std::string::npos || dash == prefix.size() || dash > prefix.size() + 9) return 0;
+    pid_t pid = 0;
+    for (size_t i = prefix.size(); i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        pid = pid * 10 + (name[i] - '0');
     }
+    return pid;
+}
+
+// Temporary files a killed run left behind. Those of a live process (another
+// game saving at this moment) are left alone.
+void remove_stale_temp_files(const fs::path& file) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string file_name = file.filename().string();
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const pid_t pid = temp_owner(entry.path().filename().string(), file_name);
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM) continue;
+        ::unlink(entry.path().c_str());  // a link goes, never what it points at
+    }
+}
+
+// Opens a new temporary file for `file`, exclusively: never an existing file,
+// never through a link. Only the player can read it, whatever the umask.
+int create_temp_file(const fs::path& file, fs::path& tmp, std::string& reason) {
+    for (int n = 0; n < kMaxSettingsTempNames; ++n) {
+        tmp = temp_name(file);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::fchmod(fd, 0600) == 0) return fd;
+        const int err = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+        }
+        if (err != EEXIST) {
+            reason = "cannot create " + tmp.string() + ": " + errno_text(err);
+            return -1;
+        }
+    }
+    reason = "cannot create a temporary file next to it: " + std::to_string(kMaxSettingsTempNames) +
+             " names were taken";
+    return -1;
+}
+
+bool write_atomically(const fs::path& file, const std::string& text, std::string& reason) {
+    fs::path tmp;
+    const int fd = create_temp_file(file, tmp, reason);
+    if (fd < 0) return false;
     bool ok = write_all(fd, text) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
@@ -158,8 +416,29 @@ bool write_atomically(const fs::path& file, const std::string& text, std::string
         reason = errno_text(err);
         return false;
     }
-    sync_folder(folder);
+    sync_folder(file.parent_path());
     return true;
+}
+
+// Where the data of `file` is: the file itself, or what its chain of links
+// ends at, even when nothing is there yet. False (with `reason`) for a loop.
+bool follow_links(const fs::path& file, fs::path& target, std::string& reason) {
+    fs::path p = file;
+    for (int hops = 0; hops <= kMaxSettingsLinks; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+            target = p;
+            return true;
+        }
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) {
+            reason = "cannot read the link " + p.string() + ": " + ec.message();
+            return false;
+        }
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    reason = "more than " + std::to_string(kMaxSettingsLinks) + " symbolic links in a row";
+    return false;
 }
 
 }  // namespace
@@ -175,11 +454,16 @@ Settings::OpenReport Settings::open(fs::path file) {
     OpenReport report;
     std::error_code ec;
     // Saves replace the file by renaming over it, which would replace a link
-    // with a plain file: they go to where the link points instead.
-    if (fs::is_symlink(fs::symlink_status(file_, ec))) {
-        const fs::path resolved = fs::weakly_canonical(file_, ec);
-        if (!ec) target_ = resolved;
+    // with a plain file: they go to where the link points instead, and to
+    // what a dangling link names, so the link stays a link.
+    std::string reason;
+    if (!follow_links(file_, target_, reason)) {
+        report.message = reason;
+        blocked_ = reason;
+        Log::warning("settings: cannot use " + file_.string() + " (" + reason + "); starting with defaults");
+        return report;
     }
+    remove_stale_temp_files(target_);
     fs::file_status status = fs::status(target_, ec);
     if (status.type() == fs::file_type::not_found) {
         report.fresh = true;
@@ -201,27 +485,40 @@ Settings::OpenReport Settings::open(fs::path file) {
 }
 
 void Settings::load(const std::string& text, OpenReport& report) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        report.message = doc.is_discarded() ? (text.find_first_not_of(" \t\r\n") == std::string::npos
-                                                   ? "the file is empty"
-                                                   : "not valid JSON")
-                                            : "not a JSON object";
+    std::string_view body = text;
+    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);  // a byte-order mark, as JSON readers allow
+    std::vector<Member> members;
+    size_t pos = 0;
+    bool whole = walk_object(body, pos, 1, members);
+    skip_space(body, pos);
+    if (!whole || pos != body.size()) {
+        size_t first = 0;
+        skip_space(body, first);
+        report.message = first == body.size()                      ? "the file is empty"
+                         : is_other_json(body, first)              ? "not a JSON object"
+                                                                   : "not valid JSON";
         recover(report);
         return;
     }
-    read_values(doc, values_, unknown_, version_, report.bad_keys);
-    if (!report.bad_keys.empty()) drop_bad_keys(report);
+    std::vector<BadValue> bad;
+    const FileReader reader(body, bad);
+    read_values(reader, members, values_, unknown_, version_, bad);
+    if (bad.empty()) return;
+    std::vector<std::string> what;
+    for (const BadValue& b : bad) {
+        report.bad_keys.push_back(b.key);
+        what.push_back(file_.string() + (b.line ? ":" + std::to_string(b.line) : std::string()) + ": dropped \"" +
+                       b.key + "\", " + b.why);
+    }
+    drop_bad_keys(report, what);
 }
 
-void Settings::drop_bad_keys(OpenReport& report) {
+void Settings::drop_bad_keys(OpenReport& report, const std::vector<std::string>& what) {
     report.message = "bad value for " + report.bad_keys.front();
     report.kept_aside = keep_aside(target_, true);
     const std::string kept = report.kept_aside.empty() ? "could not keep a copy of it"
                                                        : "kept a copy as " + report.kept_aside.string();
-    for (const std::string& key : report.bad_keys)
-        Log::warning("settings: " + file_.string() + ": dropped \"" + key + "\", whose value is not valid (" + kept +
-                     "; every other value is kept)");
+    for (const std::string& line : what) Log::warning("settings: " + line + " (" + kept + "; every other value is kept)");
     // Rewrite the file without the bad values at the next save.
     dirty_ = true;
 }
@@ -294,6 +591,9 @@ std::string Settings::to_text() const {
 bool Settings::save() {
     if (file_.empty() || !dirty_) return true;
     std::string reason = blocked_;
+    std::error_code ec;
+    if (reason.empty() && !create_private_folders(file_.parent_path(), ec))
+        reason = "cannot create folder " + file_.parent_path().string() + ": " + ec.message();
     if (reason.empty() && write_atomically(target_, to_text(), reason)) {
         dirty_ = false;
         return true;
@@ -309,6 +609,30 @@ void Settings::set_on_write(std::function<void(const std::string& key, const std
 void Settings::clear() {
     if (!values_.empty()) dirty_ = true;
     values_.clear();
+}
+
+bool create_private_folders(const fs::path& folder, std::error_code& ec) {
+    ec.clear();
+    fs::path p;
+    for (const fs::path& part : folder) {
+        p /= part;
+        if (::mkdir(p.c_str(), 0700) == 0) {
+            // The umask may have taken bits off, or (umask 0) left group and others in.
+            const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fchmod(fd, 0700);
+                ::close(fd);
+            }
+        } else if (errno != EEXIST) {
+            ec = std::error_code(errno, std::generic_category());
+            return false;
+        }
+    }
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+        return false;
+    }
+    return true;
 }
 
 fs::path default_data_dir(const std::string& game) {

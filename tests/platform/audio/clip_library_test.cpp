@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -84,9 +85,13 @@ TEST(ClipLibraryDiskCache, GeneratedClipsAreKeptAndReadBack) {
     std::filesystem::remove_all(dir);
     engine::ClipLibrary first;
     first.set_disk_cache(dir.string());
+    const mode_t old_mask = ::umask(0);
     const engine::SoundClip made = first.get("coin");
+    ::umask(old_mask);
     const auto file = dir / ("coin-" + std::to_string(sound::kSynthVersion) + ".wav");
     ASSERT_TRUE(std::filesystem::exists(file));
+    // The player's alone, whatever the umask.
+    EXPECT_EQ(std::filesystem::status(dir).permissions(), std::filesystem::perms::owner_all);
     engine::ClipLibrary second;
     second.set_disk_cache(dir.string());
     const engine::SoundClip& read = second.get("coin");
