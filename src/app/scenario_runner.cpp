@@ -64,6 +64,12 @@ bool same_value(const std::string& expected, const std::string& got) {
     return n > 0 && a.eof() && !(b >> rest);
 }
 
+// A missing key reads as 0 and a string key as the fallback, so only a key
+// whose value ignores the fallback holds a number.
+bool holds_int(const engine::Settings& s, const std::string& key) {
+    return s.has_key(key) && s.get_int(key, 0) == s.get_int(key, 1);
+}
+
 }  // namespace
 
 GameObject* ScenarioRunner::target(const std::string& spec, std::string& error) {
@@ -298,12 +304,18 @@ bool ScenarioRunner::evaluate(const ScenarioLine& l, size_t first, Outcome& out,
             if (!need(4)) return false;
             long v;
             if (!parse_long(arg(3), v)) return error = "expected a whole number", false;
-            const std::string got = s.has_key(key) ? std::to_string(s.get_int(key)) : "absent";
-            out = {s.has_key(key) && s.get_int(key) == v, "\"" + key + "\" = " + arg(3), got};
+            const bool is_int = holds_int(s, key);
+            const std::string got = is_int             ? std::to_string(s.get_int(key))
+                                    : s.has_key(key) ? "\"" + s.get_string(key) + "\" (a string)"
+                                                     : "absent";
+            out = {is_int && s.get_int(key) == v, "\"" + key + "\" = " + arg(3), got};
         } else if (type == "string") {
             if (!need(4)) return false;
-            const std::string got = s.has_key(key) ? "\"" + s.get_string(key) + "\"" : "absent";
-            out = {s.has_key(key) && s.get_string(key) == arg(3), "\"" + key + "\" = \"" + arg(3) + "\"", got};
+            const bool is_string = s.has_key(key) && !holds_int(s, key);
+            const std::string got = is_string        ? "\"" + s.get_string(key) + "\""
+                                    : s.has_key(key) ? std::to_string(s.get_int(key)) + " (a number)"
+                                                     : "absent";
+            out = {is_string && s.get_string(key) == arg(3), "\"" + key + "\" = \"" + arg(3) + "\"", got};
         } else {
             return error = "expected pref int|string|absent", false;
         }

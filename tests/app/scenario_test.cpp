@@ -12,27 +12,28 @@
 
 namespace {
 
-// Runs a scenario text against a small test game; returns the exit code and
-// what it printed to stderr.
 // Headless options for a test game, with a fresh data folder named after `tag`.
-app::Options test_options(const char* game_name, const char* tag) {
+app::Options test_options(const char* game_name, const char* tag, const std::string& content_dir = {}) {
     app::Options o;
     o.headless = true;
     o.game = game_name;
-    o.content_dir = std::string(SNOWPLOW_TEST_DIR) + "/content";
+    o.content_dir = content_dir.empty() ? std::string(SNOWPLOW_TEST_DIR) + "/content" : content_dir;
     o.data_dir = (std::filesystem::temp_directory_path() / (std::string(tag) + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(o.data_dir);
     return o;
 }
 
-int run_scenario(const std::string& text, std::string& printed, const char* game_name = "splash") {
+// Runs a scenario text against a small test game; returns the exit code and
+// what it printed to stderr.
+int run_scenario(const std::string& text, std::string& printed, const char* game_name = "splash",
+                 const std::string& content_dir = {}) {
     app::Scenario scenario;
     std::string error;
     if (!app::parse_scenario(text, "t.scn", scenario, error)) {
         printed = error;
         return 2;
     }
-    const app::Options o = test_options(game_name, "snowplow-scenario-test-");
+    const app::Options o = test_options(game_name, "snowplow-scenario-test-", content_dir);
     engine::Log::set_echo(false);
     app::GameApp game(o);
     if (!game.init(error)) {
@@ -203,4 +204,120 @@ TEST(Scenario, SameScenarioAndSeedGiveTheSameTrace) {
     const std::string b = trace_of((dir / "trace-b.jsonl").string());
     EXPECT_NE(a.find("\"event\":\"scene_load\",\"details\":\"MainMenu\""), std::string::npos) << a;
     EXPECT_EQ(a, b);
+}
+
+namespace {
+
+// A one-scene game for the condition table: a text, a sound that plays and
+// a silent one that does not, an arrow 3.5 m off its inactive goal, and a scheduler
+// without a video app id, which logs one warning.
+class BoardGame {
+public:
+    BoardGame() : dir_(std::filesystem::temp_directory_path() / ("snowplow-board-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(dir_ / "board/scenes");
+        std::ofstream(dir_ / "board/build.json") << R"({"scenes": ["Board", "Other"]})";
+        std::ofstream(dir_ / "board/scenes/Other.json") << R"({"objects": []})";
+        std::ofstream(dir_ / "board/scenes/Board.json") << R"({"objects": [
+          {"name": "Label", "components": [{"class": "UiText", "text": "Ready"}]},
+          {"name": "Horn", "components": [{"class": "AudioSource", "clip": "horn", "loop": true}]},
+          {"name": "Siren", "components": [{"class": "AudioSource", "clip": "siren", "volume": 0, "play_on_awake": false}]},
+          {"name": "Arrow", "components": [{"class": "LookAtTarget", "Target": "Goal", "xOffset": 3.5}]},
+          {"name": "Goal", "active": false},
+          {"name": "Adverts", "components": [{"class": "PluginManager"}]}]})";
+    }
+    ~BoardGame() { std::filesystem::remove_all(dir_); }
+    std::string content() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+// Each condition once where it holds and where it does not, as `expect` reads
+// it after the set-up below: a condition that passes when it should fail lets
+// a broken game through.
+TEST(Scenario, EachConditionHoldsOnlyWhenItShould) {
+    struct Case {
+        const char* condition;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"active \"Arrow\" true", true},
+        {"active \"Arrow\" false", false},
+        {"active \"Goal\" false", true},
+        {"active \"Goal\" true", false},
+        {"scene Board", true},
+        {"scene Other", false},
+        {"text \"Label\" \"Ready\"", true},
+        {"text \"Label\" \"ready\"", false},
+        {"text \"Label\" \"Ready \"", false},
+        // Numbers within 1e-4 of the value (relative past 1), text exactly.
+        {"field \"Arrow\" LookAtTarget.xOffset 3.5", true},
+        {"field \"Arrow\" LookAtTarget.xOffset 3.5003", true},
+        {"field \"Arrow\" LookAtTarget.xOffset 3.5004", false},
+        {"field \"Arrow\" LookAtTarget.xOffset 3.4996", false},
+        {"field \"Arrow\" LookAtTarget.xOffset \"3.5 0\"", false},
+        {"field \"Arrow\" LookAtTarget.xOffset 3.5x", false},
+        {"field \"Siren\" AudioSource.volume 0.00009", true},
+        {"field \"Siren\" AudioSource.volume 0.0002", false},
+        {"field \"Arrow\" LookAtTarget.Target \"Goal\"", true},
+        {"field \"Arrow\" LookAtTarget.Target \"Label\"", false},
+        {"field \"Arrow\" LookAtTarget.enabled true", true},
+        {"field \"Arrow\" LookAtTarget.enabled false", false},
+        // A missing key is not 0 or "", and a key of the other type is not either.
+        {"pref int \"k\" 3", true},
+        {"pref int \"k\" 4", false},
+        {"pref int \"nokey\" 0", false},
+        {"pref int \"s\" 0", false},
+        {"pref string \"s\" \"v\"", true},
+        {"pref string \"s\" \"w\"", false},
+        {"pref string \"nokey\" \"\"", false},
+        {"pref string \"k\" \"\"", false},
+        {"pref absent \"nokey\"", true},
+        {"pref absent \"k\"", false},
+        {"timescale 1", true},
+        {"timescale 1.00001", false},
+        {"timescale 0", false},
+        {"log \"video_appid needs two entries\"", true},
+        {"log \"video_appid needs three entries\"", false},
+        {"count scene_load 1", true},
+        {"count scene_load 0", false},
+        {"count scene_load 2", false},
+        {"count component LookAtTarget 1", true},
+        {"count component LookAtTarget 0", false},
+        {"count component AudioSource 2", true},
+        {"playing \"Horn\" true", true},
+        {"playing \"Horn\" false", false},
+        {"playing \"Siren\" false", true},
+        {"playing \"Siren\" true", false},
+        {"quit", false},
+        {"count quit 0", true},
+    };
+    const BoardGame game;
+    const std::string setup = "pref int \"k\" 3\npref string \"s\" \"v\"\nstart\n";
+    std::string all_that_hold = setup;
+    for (const Case& c : cases) {
+        if (c.holds) {
+            all_that_hold += std::string("expect ") + c.condition + "\n";
+            continue;
+        }
+        std::string printed;
+        EXPECT_EQ(run_scenario(setup + "expect " + c.condition + "\n", printed, "board", game.content()), 1)
+            << c.condition << "\n" << printed;
+        EXPECT_NE(printed.find("t.scn:4: expected "), std::string::npos) << c.condition << "\n" << printed;
+    }
+    std::string printed;
+    EXPECT_EQ(run_scenario(all_that_hold, printed, "board", game.content()), 0) << printed;
+}
+
+// `until C within S` looks at the game after each of the S x fps frames it may
+// run, the last one included. SplashLoading opens MainMenu on frame 121.
+TEST(Scenario, UntilLooksUpToItsLastFrame) {
+    expect_outcomes({
+        {"start SplashLoading\nframes 120\nexpect scene SplashLoading\nframes 1\nexpect scene MainMenu\n", 0, ""},
+        {"start SplashLoading\nuntil scene MainMenu within 2.0167\nexpect scene MainMenu\n", 0, ""},
+        {"start SplashLoading\nuntil scene MainMenu within 2\n", 1, "t.scn:2: expected scene MainMenu within 2s"},
+        {"start SplashLoading\nuntil scene SplashLoading within 0\n", 0, ""},
+    }, "splash", false);
 }

@@ -37,7 +37,7 @@ void LoadingSpot::on_trigger_stay(engine::Collider& other) {
     auto* car = rescue_zone::root_of(other).get_component<engine::CarController>();
     if (!car) return;
     on_spot_at_ = world().time().time;
-    if (std::abs(car->speed()) > stop_speed) return;
+    if (!at_rest(*car)) return;
     loading = true;
     // Inputs are frozen as they are now: full brake, no throttle.
     car->throttle = 0;
@@ -77,7 +77,13 @@ const std::string* LoadingSpot::approach_hint() const {
     if (on_spot_at_ >= 0 && world().time().time - on_spot_at_ < 0.05) return &on_text;
     const engine::CarController* car = vehicle_near();
     if (!car) return nullptr;
-    return std::abs(car->speed()) < stop_speed ? &short_text : &near_text;
+    return at_rest(*car) ? &short_text : &near_text;
+}
+
+// However it moves: a vehicle reversing or sliding sideways onto the spot
+// is not at rest, whatever its forward speed says.
+bool LoadingSpot::at_rest(const engine::CarController& car) const {
+    return glm::length(car.velocity()) < stop_speed;
 }
 
 const engine::CarController* LoadingSpot::vehicle_near() const {

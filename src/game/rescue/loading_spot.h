@@ -24,7 +24,7 @@ class LoadingSpot : public engine::Behaviour {
 public:
     engine::Ref<engine::PathFollower> trolley;  // the stretcher's path, off until the vehicle stops
     engine::Ref<engine::GameObject> marker;     // the glowing spot, hidden once loading starts
-    float stop_speed = 1.0f;                    // m/s; slower than this counts as at rest
+    float stop_speed = 1.0f;                    // m/s, > 0; slower than this every way counts as at rest
     engine::Ref<engine::GameObject> next_goal;  // shown once the stretcher is in; may be unset
     engine::Ref<engine::GameObject> arrow;      // guidance arrow (LookAtTarget) to turn to it; may be unset
     engine::Ref<engine::GameObject> hint;       // the hint line (its text on it or a child); unset: "Stop Hint"
@@ -46,6 +46,7 @@ private:
     // The nearest vehicle (root tagged "bus") within near_distance, or null.
     const engine::CarController* vehicle_near() const;
     const std::string* approach_hint() const;
+    bool at_rest(const engine::CarController& car) const;  // slower than stop_speed every way
 
     double on_spot_at_ = -1;   // game time the vehicle was last seen on the spot
     const std::string* shown_ = nullptr;

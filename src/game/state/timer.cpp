@@ -39,12 +39,16 @@ void Timer::Start() {
     isStarted = true;
 }
 
+// A pause while paused keeps the first one's start, and a resume while
+// running has no pause to end: either would lose or invent paused time.
 void Timer::pause() {
+    if (isPaused) return;
     isPaused = true;
     start_paused_seconds = now();
 }
 
 void Timer::resume() {
+    if (!isPaused) return;
     isPaused = false;
     paused_seconds += now() - start_paused_seconds;
 }

@@ -285,3 +285,36 @@ TEST(PluginManager, CopiesArrivingWithALaterSceneDestroyThemselves) {
     EXPECT_EQ(a.interstitials().subscribers(), 1u);  // the copy's subscription went with it
     EXPECT_EQ(a.w->routine_count(), 0u);              // one banner routine ran, and it is done
 }
+
+// The interstitial network starts with its platform's own app id: entry 0 on
+// iOS, entry 1 on Android, none on a desktop; a list too short for the
+// platform leaves it off with one warning.
+TEST(PluginManager, TheInterstitialNetworkStartsWithItsPlatformsAppId) {
+    struct Case {
+        Platform platform;
+        const char* ids;  // the interstitial_appid list
+        const char* started_with;  // null: not started
+    };
+    const Case cases[] = {
+        {Platform::android, R"(["i-ios", "i-android"])", "i-android"},
+        {Platform::ios, R"(["i-ios", "i-android"])", "i-ios"},
+        {Platform::other, R"(["i-ios", "i-android"])", nullptr},
+        {Platform::ios, R"(["i-ios"])", "i-ios"},
+        {Platform::android, R"(["i-ios"])", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(platform_name(c.platform)) + " " + c.ids);
+        TestWorld w;
+        w->device().set_platform(c.platform);
+        std::string scene = kScene;
+        const std::string ids = R"(["i-ios", "i-android"])";
+        scene.replace(scene.find(ids), ids.size(), c.ids);
+        w.load(scene);
+        w.frames(1);
+        const InterstitialNetwork& net = w->system<InterstitialNetwork>();
+        EXPECT_EQ(net.started(), c.started_with != nullptr);
+        if (c.started_with) EXPECT_EQ(net.app_id(), c.started_with);
+        const bool warned = w.logged(std::string("no interstitial app id for ") + platform_name(c.platform));
+        EXPECT_EQ(warned, !c.started_with && c.platform != Platform::other);
+    }
+}

@@ -11,8 +11,8 @@ using namespace engine;
 
 namespace {
 
-// A long plow zone down the road, a car tagged "bus" in front of it, and the
-// level controller of "Level01" (step 10).
+// A plow zone down the road (300 m unless told), starting 5 m ahead of a car
+// tagged "bus", and the level controller of "Level01" (step 10).
 struct PlowRoad {
     testing_support::TestWorld w;
     CarController* car = nullptr;
@@ -22,7 +22,7 @@ struct PlowRoad {
     GameObject* spray = nullptr;
     GameObject* arrow = nullptr;
 
-    explicit PlowRoad(const char* scene = "Level01") {
+    explicit PlowRoad(const char* scene = "Level01", float zone_length = 300) {
         EXPECT_TRUE(w->scenes().load_text(R"({"objects": [
           {"name": "Gameplay Script", "components": [{"class": "GamePlay_Script", "gp_1": "HUD", "gp_2": "HUD",
             "gp_3": "HUD", "level_complete": "Complete", "loading_screen": "Loading", "objective_dailoug": "Objective"}]},
@@ -33,9 +33,9 @@ struct PlowRoad {
         car = &vehicle_test::make_car(w.world(), "Plow", "plow");
         car->game_object().set_tag("bus");
         GameObject& z = w->create_object("Plow Zone");
-        z.transform().set_position({0, 1, 155});
+        z.transform().set_position({0, 1, 5 + zone_length / 2});
         auto& box = z.add_component<BoxCollider>();
-        box.set_size({20, 4, 300});
+        box.set_size({20, 4, zone_length});
         box.set_trigger(true);
         zone = &z.add_component<TriggerForTrail>();
         zone->Trailender = w->find("Blade");
@@ -56,6 +56,7 @@ struct PlowRoad {
         }
     }
     float progress() const { return bar->transform().local_scale().x; }
+    float z() const { return car->transform().position().z; }
 };
 
 }  // namespace
@@ -98,4 +99,27 @@ TEST(PlowZone, LevelsWithoutAStepNeverMoveTheBar) {
     for (auto [scene, step] : {std::pair{"Level01", 10.f}, {"Level03", 5.f}, {"Level05", 2.f}, {"Level18", 3.f}})
         EXPECT_EQ(TriggerForTrail::step_for(scene), step);
     EXPECT_FALSE(TriggerForTrail::step_for("Level19"));
+}
+
+// Off the end of a 40 m zone the plow still drives forward with its wheels
+// turning: the bar stays where it was (driving off the road must never win),
+// the spray stops and the arrow shows the way back.
+TEST(PlowZone, ForwardOutsideTheZoneFillsNothingAndTheArrowShowsAgain) {
+    PlowRoad road("Level01", 40);
+    road.drive(3, 0.6f);
+    ASSERT_TRUE(road.zone->trigger) << road.z();
+    EXPECT_FALSE(road.arrow->active_self());
+    for (int i = 0; i < 20 * 50 && road.zone->trigger; ++i) road.drive(0.02f, 0.4f);
+    ASSERT_FALSE(road.zone->trigger) << "still inside at z " << road.z();
+    EXPECT_GT(road.z(), 45);
+    EXPECT_TRUE(road.arrow->active_self());
+    EXPECT_FALSE(road.zone->Trail_script->enabled());
+    const float left_at = road.progress();
+    road.drive(30, 0.3f);  // long enough to fill the bar had it counted
+    EXPECT_GT(road.car->speed(), 1);
+    EXPECT_GT(road.zone->Wheel->rpm(), 1);
+    EXPECT_FLOAT_EQ(road.progress(), left_at);
+    EXPECT_FALSE(road.spray->active_self());
+    EXPECT_FALSE(road.level->level_complete_or_fail_event);
+    EXPECT_TRUE(road.arrow->active_self());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/state/gameplay_script.h"
 #include "game/state/level_timer_script.h"
 #include "game/state/timer.h"
@@ -147,29 +149,69 @@ TEST(Timer_Script, ALevelOutsideTheTablesWarnsAndStartsAtZero) {
     }
 }
 
-TEST(Timer, ToggleTicksEveryTenthOfRunningTimeAndPausesDoNotCount) {
+namespace {
+// A 64th of a second: frame sums stay exact, so a tick a frame late shows.
+constexpr float kExactFrame = 1.0f / 64;
+
+struct Watch {
     TestWorld w;
-    ASSERT_TRUE(w.load(R"({"objects": [{"name": "Watch", "components": [{"class": "Timer", "timeDelay": 0.1}]}]})"));
-    auto* t = w.object("Watch").get_component<Timer>();
-    int ticks = 0;
-    for (int i = 0; i < 60; ++i) {
-        w.frames(1);
-        ticks += t->Toggle();
+    Timer* t = nullptr;
+    Watch() {
+        EXPECT_TRUE(w.load(R"({"objects": [{"name": "Watch", "components": [{"class": "Timer", "timeDelay": 0.125}]}]})"));
+        t = w.object("Watch").get_component<Timer>();
     }
-    EXPECT_GE(ticks, 9);
-    EXPECT_LE(ticks, 10);
-    EXPECT_TRUE(t->isStarted);
-    const float before = t->GetElapsedSeconds();
-    t->pause();
-    for (int i = 0; i < 30; ++i) {
-        w.frames(1);
-        EXPECT_FALSE(t->Toggle());
+    void frames(int n) { w.frames(n, kExactFrame); }
+    // The frames of the next `n` on which Toggle ticks, counted from 1.
+    std::vector<int> ticks(int n) {
+        std::vector<int> at;
+        for (int i = 1; i <= n; ++i) {
+            frames(1);
+            if (t->Toggle()) at.push_back(i);
+        }
+        return at;
     }
-    EXPECT_FLOAT_EQ(t->GetElapsedSeconds(), before);
-    t->resume();
-    w.seconds(0.5);
-    EXPECT_NEAR(t->GetElapsedSeconds(), before + 0.5f, 1e-3);
-    EXPECT_EQ(t->GetElapsedTime(), static_cast<int>(before + 0.5f));
+};
+}  // namespace
+
+// The watch starts on its first frame; Toggle ticks on the frame the running
+// time since the last tick reaches the interval, never a frame later.
+TEST(Timer, ToggleTicksOnTheFrameTheIntervalIsReached) {
+    Watch watch;
+    EXPECT_EQ(watch.ticks(41), (std::vector<int>{9, 17, 25, 33, 41}));
+    EXPECT_TRUE(watch.t->isStarted);
+    watch.t->pause();
+    EXPECT_EQ(watch.ticks(20), std::vector<int>{});  // nothing ticks while paused
+    watch.t->resume();
+    EXPECT_EQ(watch.ticks(16), (std::vector<int>{8, 16}));  // the pause counts for nothing
+}
+
+// Paused time adds up over any number of pauses; a second pause while paused
+// keeps the first one's start, and a resume while running changes nothing.
+TEST(Timer, EveryPauseIsLeftOutOfTheElapsedTime) {
+    Watch watch;
+    Timer& t = *watch.t;
+    watch.frames(1);  // started: elapsed 0
+    struct Step {
+        const char* what;
+        void (Timer::*call)();
+        int frames;
+        float elapsed;  // s, after the frames
+    };
+    const Step steps[] = {
+        {"runs", nullptr, 32, 0.5f},
+        {"first pause", &Timer::pause, 16, 0.5f},
+        {"resumed", &Timer::resume, 16, 0.75f},
+        {"second pause", &Timer::pause, 16, 0.75f},
+        {"paused again while paused", &Timer::pause, 16, 0.75f},
+        {"resumed", &Timer::resume, 8, 0.875f},
+        {"resumed while running", &Timer::resume, 8, 1.0f},
+    };
+    for (const Step& s : steps) {
+        if (s.call) (t.*s.call)();
+        watch.frames(s.frames);
+        EXPECT_FLOAT_EQ(t.GetElapsedSeconds(), s.elapsed) << s.what;
+    }
+    EXPECT_EQ(t.GetElapsedTime(), 1);
 }
 
 TEST(Timer, DecrementMovesTheStartBackAndPastTheSceneStartResets) {

@@ -143,3 +143,71 @@ TEST(CarMain, ScreenRectanglesAndBoxedText) {
     EXPECT_EQ(text.color, (Color{1, 0, 0, 1}));
     EXPECT_EQ(style.text_color, (Color{1, 1, 1, 1}));  // the style's own colour is back
 }
+
+namespace {
+
+// A car facing up a 10 degree hill, left to roll back down it.
+struct Hill {
+    static constexpr float kSlope = 10;  // degrees
+    testing_support::TestWorld w;
+    CarController* car = nullptr;
+    CarMain* main = nullptr;
+    explicit Hill(bool driving_buttons) {
+        vehicle_test::make_ground(w.world(), kSlope);
+        car = &vehicle_test::make_car(w.world(), "Car", "", {0, 0, 0}, euler_degrees({-kSlope, 0, 0}));
+        if (driving_buttons) {
+            main = &w->create_object("CarMain").add_component<CarMain>();
+            main->Cars.emplace_back(car);
+        }
+        w.frames(1);
+    }
+    // Pedals up until it rolls back at `speed` (m/s) or more.
+    bool roll_back_to(float speed) {
+        for (int i = 0; i < 10 * 60 && car->speed() > -speed; ++i) {
+            if (!main) car->feed(0, 0, 0);
+            w.frames(1);
+        }
+        return car->speed() <= -speed;
+    }
+};
+
+}  // namespace
+
+// Rolling back down a hill, the accelerator brakes the roll and never speeds
+// it up. The game's driving buttons then hold the car on the hill (reverse
+// needs a stop and the pedals let go), and the next press climbs; the
+// engine's one-pedal input climbs while the pedal stays down.
+TEST(CarMain, AcceleratorWhileRollingBackDownhillBrakesThenClimbs) {
+    for (const bool buttons : {true, false}) {
+        SCOPED_TRACE(buttons ? "driving buttons" : "one-pedal input");
+        Hill hill(buttons);
+        CarController& car = *hill.car;
+        ASSERT_TRUE(hill.roll_back_to(3)) << car.speed();
+        const float pressed_at = car.speed();
+        if (buttons) hill.main->AcceleratorDown(nullptr);
+        float fastest_back = pressed_at;
+        int frames_to_stop = -1;
+        for (int i = 0; i < 4 * 60; ++i) {
+            if (!buttons) car.feed(1, 0, 0);
+            hill.w.frames(1);
+            fastest_back = std::min(fastest_back, car.speed());
+            if (frames_to_stop < 0 && car.speed() > -0.1f) frames_to_stop = i;
+        }
+        // A few frames for the pedal to come down, then it only slows the roll.
+        EXPECT_GT(fastest_back, pressed_at - 0.5f);
+        EXPECT_GE(frames_to_stop, 0) << "still rolling back at " << car.speed();
+        EXPECT_LT(frames_to_stop, 2 * 60);
+        if (buttons) {
+            EXPECT_NEAR(car.speed(), 0, 0.1f) << "held on the hill";
+            EXPECT_GT(car.brake, 0.9f);
+            hill.main->AcceleratorUp(nullptr);
+            hill.w.frames(12);
+            hill.main->AcceleratorDown(nullptr);
+            hill.w.frames(4 * 60);
+        }
+        EXPECT_GT(car.speed(), 1) << "climbing";
+        EXPECT_EQ(car.gear, 1);
+        EXPECT_GT(car.throttle, 0.5f);
+        EXPECT_FLOAT_EQ(car.brake, 0);
+    }
+}
