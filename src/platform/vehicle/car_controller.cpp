@@ -275,14 +275,20 @@ void CarController::drive(float dt, float v) {
     for (size_t i = 0; i < wheels_.size(); ++i)
         if (driven(places_[i], axle)) wheel_rpm += wheels_[i]->rpm(), ++n_driven;
     if (n_driven) wheel_rpm /= static_cast<float>(n_driven);
-    gearbox_.update(std::clamp(gear, -1, 1), std::abs(wheel_rpm * gearbox_.ratio()), dt);
+    // Rolling against the gear faster than a walk (back down a hill in a forward
+    // gear) the wheels do not spin the engine up and the box does not shift:
+    // the throttle holds the car first, as a biting clutch would, and once it
+    // is nearly still the engine pulls away.
+    const int selected = std::clamp(gear, -1, 1);
+    const bool against_roll = selected != 0 && v * static_cast<float>(selected) < -1.0f;
+    gearbox_.update(selected, against_roll ? 0.0f : std::abs(wheel_rpm * gearbox_.ratio()), dt);
     const float ratio = gearbox_.ratio();
     float pedal = clean01(throttle);
     if (gearbox_.gear() == 0) {
         engine_rpm_ = move_towards(std::max(engine_rpm_, idle_rpm), idle_rpm + pedal * (max_rpm - idle_rpm) * 0.7f,
                                    8000 * dt);
     } else {
-        engine_rpm_ = std::max(idle_rpm, std::abs(wheel_rpm * ratio));
+        engine_rpm_ = against_roll ? idle_rpm : std::max(idle_rpm, std::abs(wheel_rpm * ratio));
     }
     const float kmh = v * 3.6f;  // as speed_kmh()
     if ((gearbox_.gear() > 0 && kmh >= max_speed) || (gearbox_.gear() < 0 && -kmh >= max_reverse_speed)) pedal = 0;
@@ -302,7 +308,7 @@ void CarController::drive(float dt, float v) {
 
     const float torque = gearbox_.shifting() || gearbox_.gear() == 0 ? 0.0f : engine_torque(engine_rpm_) * pedal;
     const float per_wheel = n_driven ? torque * ratio / static_cast<float>(n_driven) : 0.0f;
-    const float foot = clean01(brake);
+    const float foot = against_roll ? std::max(clean01(brake), pedal) : clean01(brake);
     // The driving buttons raise the handbrake along with the reverse pedal; backing
     // up under power it lets go, or the rear wheels would fight the engine.
     const bool backing_up = gearbox_.gear() < 0 && clean01(throttle) > 0;
@@ -322,7 +328,7 @@ void CarController::drive(float dt, float v) {
         const bool grounded = w.get_ground_hit(hit);
         const bool is_driven = driven(p, axle);
         float motor = is_driven ? per_wheel : 0.0f;
-        if (traction && motor != 0 && grounded) {
+        if (traction && motor != 0 && grounded && !against_roll) {  // rolling against the torque is no wheelspin
             // Past the grip peak the tyre pulls less the more it spins: ease the torque back to it.
             const float over = hit.forward_slip * sign(motor) / w.forward_friction.extremum_slip - 1;
             p.traction = over > 0 ? std::max(0.3f, p.traction - 4 * dt * over) : std::min(1.0f, p.traction + 2 * dt);

@@ -152,11 +152,12 @@ struct Hill {
     testing_support::TestWorld w;
     CarController* car = nullptr;
     CarMain* main = nullptr;
-    explicit Hill(bool driving_buttons) {
+    explicit Hill(bool driving_buttons, bool reverse_requires_stop = true) {
         vehicle_test::make_ground(w.world(), kSlope);
         car = &vehicle_test::make_car(w.world(), "Car", "", {0, 0, 0}, euler_degrees({-kSlope, 0, 0}));
         if (driving_buttons) {
             main = &w->create_object("CarMain").add_component<CarMain>();
+            main->reverseRequiresStop = reverse_requires_stop;
             main->Cars.emplace_back(car);
         }
         w.frames(1);
@@ -174,13 +175,17 @@ struct Hill {
 }  // namespace
 
 // Rolling back down a hill, the accelerator brakes the roll and never speeds
-// it up. The game's driving buttons then hold the car on the hill (reverse
-// needs a stop and the pedals let go), and the next press climbs; the
-// engine's one-pedal input climbs while the pedal stays down.
+// it up. The game's driving buttons with their default gear logic then hold
+// the car on the hill (reverse needs a stop and the pedals let go), and the
+// next press climbs; with the levels' gear logic (no stop needed: the engine
+// holds the roll as a biting clutch would) and with the engine's one-pedal
+// input it climbs while the pedal stays down.
 TEST(CarMain, AcceleratorWhileRollingBackDownhillBrakesThenClimbs) {
-    for (const bool buttons : {true, false}) {
-        SCOPED_TRACE(buttons ? "driving buttons" : "one-pedal input");
-        Hill hill(buttons);
+    enum Input { buttons_needing_a_stop, level_buttons, one_pedal };
+    for (const Input input : {buttons_needing_a_stop, level_buttons, one_pedal}) {
+        SCOPED_TRACE(input == buttons_needing_a_stop ? "driving buttons" : input == level_buttons ? "level buttons" : "one-pedal input");
+        const bool buttons = input != one_pedal;
+        Hill hill(buttons, input == buttons_needing_a_stop);
         CarController& car = *hill.car;
         ASSERT_TRUE(hill.roll_back_to(3)) << car.speed();
         const float pressed_at = car.speed();
@@ -197,7 +202,7 @@ TEST(CarMain, AcceleratorWhileRollingBackDownhillBrakesThenClimbs) {
         EXPECT_GT(fastest_back, pressed_at - 0.5f);
         EXPECT_GE(frames_to_stop, 0) << "still rolling back at " << car.speed();
         EXPECT_LT(frames_to_stop, 2 * 60);
-        if (buttons) {
+        if (input == buttons_needing_a_stop) {
             EXPECT_NEAR(car.speed(), 0, 0.1f) << "held on the hill";
             EXPECT_GT(car.brake, 0.9f);
             hill.main->AcceleratorUp(nullptr);
