@@ -64,6 +64,9 @@ struct PhysicsWorld::Event {
 
 namespace {
 
+// Steps of motion ahead that Bullet's broadphase bounds of a moving body cover.
+constexpr float kSweptSteps = 1.2f;
+
 // Contacts closer than this count as touching (metres).
 constexpr float kTouching = 0.01f;
 
@@ -97,6 +100,17 @@ bool inside_world(const btCollisionShape& shape, const btTransform& pose, Vec3& 
     lo_out = to_vec(lo);
     hi_out = to_vec(hi);
     return world_limits::in_range(lo_out) && world_limits::in_range(hi_out);
+}
+
+// Where Bullet's broadphase will hold a body at `pose` moving by `reach` in a
+// step (it widens a moving body's bounds to where the step may take it): inside the world.
+bool body_fits_world(const btRigidBody& rb, const btTransform& pose, const btVector3& reach) {
+    btVector3 center;
+    btScalar radius;
+    rb.getCollisionShape()->getBoundingSphere(center, radius);
+    const Vec3 c = to_vec(pose * center), r(radius), to = c + to_vec(reach);
+    return world_limits::in_range(c - r) && world_limits::in_range(c + r) && world_limits::in_range(to - r) &&
+           world_limits::in_range(to + r);
 }
 
 template <class T>
@@ -641,7 +655,7 @@ void PhysicsWorld::fixed_step(float dt) {
     }
     prepare_bodies(dt);
     step_wheels(dt);
-    catch_runaways();
+    catch_runaways(dt);
     dynamics_->stepSimulation(dt, 0, dt);
     note_resting();
     // New static objects reach the broadphase's tree of fixed objects a couple
@@ -683,7 +697,7 @@ void PhysicsWorld::follow_scene_objects() {
                 const Vec3 p = t.position();
                 const Quat q = t.rotation();
                 if (p == e.followed_position && q == e.followed_rotation) continue;
-                if (!world_limits::in_range(p + q * b.center_of_mass_)) {
+                if (!body_fits_world(*rb, to_bt(p + q * b.center_of_mass_, q), btVector3(0, 0, 0))) {
                     freeze(b, "was moved to " + world_limits::vec_text(p) + " m");
                     continue;
                 }
@@ -695,7 +709,7 @@ void PhysicsWorld::follow_scene_objects() {
                 // Game code moved the object: the body jumps there.
                 const Vec3 p = t.position();
                 const Quat q = t.rotation();
-                if (!world_limits::in_range(p + q * b.center_of_mass_)) {
+                if (!body_fits_world(*rb, to_bt(p + q * b.center_of_mass_, q), btVector3(0, 0, 0))) {
                     freeze(b, "was moved to " + world_limits::vec_text(p) + " m");
                     continue;
                 }
@@ -783,7 +797,7 @@ void PhysicsWorld::prepare_bodies(float dt) {
 
 // A body pushed past the world's speeds would leave it within a few steps
 // (or already holds numbers that are no speed at all).
-void PhysicsWorld::catch_runaways() {
+void PhysicsWorld::catch_runaways(float dt) {
     for (PhysicsEntry* entry : moving_) {
         if (!entry->dynamic()) continue;
         const btRigidBody& rb = *entry->rigid();
@@ -792,6 +806,9 @@ void PhysicsWorld::catch_runaways() {
             freeze(*entry->body, "reached a speed of " + world_limits::vec_text(v) + " m/s");
         else if (!world_limits::in_range(w, world_limits::kMaxSpeed))
             freeze(*entry->body, "reached a spin of " + world_limits::vec_text(w) + " rad/s");
+        else if (!body_fits_world(rb, rb.getWorldTransform(), rb.getLinearVelocity() * (kSweptSteps * dt)))
+            freeze(*entry->body, "would run to " +
+                                     world_limits::vec_text(to_vec(rb.getCenterOfMassPosition()) + v * dt) + " m");
     }
     refresh();  // the frozen leave before the step
 }

@@ -119,7 +119,7 @@ private:
     bool follow_static(PhysicsEntry& e);
     void unwatch(PhysicsEntry& e);
     void prepare_bodies(float dt);
-    void catch_runaways();
+    void catch_runaways(float dt);
     // Takes a body out of the simulation for good (until it is enabled again), logged once.
     void freeze(RigidBody& body, const std::string& what);
     void step_wheels(float dt);
