@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "physics_scene.h"
+#include "platform/physics/character_controller.h"
 #include "platform/physics/world_limits.h"
 
 using namespace engine;
@@ -129,6 +130,15 @@ TEST(WorldLimits, PushesMassesAndMovesPastTheLimitsAreRefused) {
          [](GameObject&, RigidBody&) { return true; }, "reach past the physics world"},
         {"a wall grown huge",
          [](TestWorld& w, GameObject&, RigidBody&) { w.object("Ground").get_component<BoxCollider>()->set_size({1e20f, 1, 1}); },
+         [](GameObject&, RigidBody&) { return true; }, "reach past the physics world"},
+        {"a character walked off the world",
+         [](TestWorld& w, GameObject&, RigidBody&) {
+             GameObject& rider = w->create_object("Rider");
+             rider.transform().set_position({99'990, 5, 0});
+             auto& cc = rider.add_component<CharacterController>();
+             w->system<PhysicsWorld>().refresh();
+             cc.move({50, 0, 0});
+         },
          [](GameObject&, RigidBody&) { return true; }, "reach past the physics world"},
     };
     for (const Case& c : cases) {
