@@ -9,6 +9,7 @@
 #include "platform/physics/collider_shape.h"
 #include "platform/physics/physics_entry.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/world_limits.h"
 
 namespace engine {
 
@@ -91,6 +92,10 @@ Vec3 CharacterController::slide(Vec3 from, Vec3 delta, int& flags) {
 void CharacterController::place(Vec3 capsule_center) {
     transform().set_position(capsule_center - center);
     // The collision object follows at once, for the sweeps and zones after us.
+    if (!world_limits::in_range(capsule_center)) {
+        shape_changed();  // rebuilt out there, which leaves it out of the world (and says so)
+        return;
+    }
     if (PhysicsEntry* e = entry()) {
         e->followed_position = transform().position();
         e->followed_rotation = transform().rotation();

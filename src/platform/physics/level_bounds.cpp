@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/world_limits.h"
 
 namespace engine {
 
@@ -27,10 +28,10 @@ void LevelBounds::describe(Fields& f) {
 void LevelBounds::awake() {
     if (built_) return;
     built_ = true;
-    auto good = [](float v) { return std::isfinite(v) && v > 0; };
+    auto good = [](float v) { return v > 0 && world_limits::in_range(v); };
     if (!good(size.x) || !good(size.z) || !good(height) || !good(thickness)) {
-        Log::warning("LevelBounds on '" + game_object().path() + "': size, height and thickness must be above zero; "
-                     "the level has no walls");
+        Log::warning("LevelBounds on '" + game_object().path() + "': size, height and thickness must be above zero "
+                     "and at most " + world_limits::number_text(world_limits::kRange) + " m; the level has no walls");
         return;
     }
     // Walls stand a little below the ground too, so nothing slips under them.

@@ -17,6 +17,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/static_grid.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/physics/world_limits.h"
 
 namespace engine {
 
@@ -63,6 +64,9 @@ struct PhysicsWorld::Event {
 
 namespace {
 
+// Steps of motion ahead that Bullet's broadphase bounds of a moving body cover.
+constexpr float kSweptSteps = 1.2f;
+
 // Contacts closer than this count as touching (metres).
 constexpr float kTouching = 0.01f;
 
@@ -87,6 +91,26 @@ btVector3 inertia_about_center_of_mass(const btCollisionShape& shape, float mass
     if (!std::isfinite(c.length2())) return inertia;
     return inertia + mass * btVector3(c.y() * c.y() + c.z() * c.z(), c.x() * c.x() + c.z() * c.z(),
                                       c.x() * c.x() + c.y() * c.y());
+}
+
+// The shape's box at a pose lies inside the world's range.
+bool inside_world(const btCollisionShape& shape, const btTransform& pose, Vec3& lo_out, Vec3& hi_out) {
+    btVector3 lo, hi;
+    shape.getAabb(pose, lo, hi);
+    lo_out = to_vec(lo);
+    hi_out = to_vec(hi);
+    return world_limits::in_range(lo_out) && world_limits::in_range(hi_out);
+}
+
+// Where Bullet's broadphase will hold a body at `pose` moving by `reach` in a
+// step (it widens a moving body's bounds to where the step may take it): inside the world.
+bool body_fits_world(const btRigidBody& rb, const btTransform& pose, const btVector3& reach) {
+    btVector3 center;
+    btScalar radius;
+    rb.getCollisionShape()->getBoundingSphere(center, radius);
+    const Vec3 c = to_vec(pose * center), r(radius), to = c + to_vec(reach);
+    return world_limits::in_range(c - r) && world_limits::in_range(c + r) && world_limits::in_range(to - r) &&
+           world_limits::in_range(to + r);
 }
 
 template <class T>
@@ -171,6 +195,7 @@ uint64_t PhysicsWorld::transform_version() const {
 void PhysicsWorld::add_body(RigidBody& body) {
     body.physics_ = this;
     body.dirty_ = true;
+    body.frozen_ = false;
     bodies_.push_back(&body);
     attachments_dirty_ = dirty_ = true;
 }
@@ -303,7 +328,15 @@ void PhysicsWorld::resolve_attachments() {
 
 bool PhysicsWorld::make_shape(Collider& c, bool moving, ColliderShape& out) {
     std::string why;
-    if (c.build_shape(c.transform().lossy_scale(), moving, out, why) && out.shape) return true;
+    if (c.build_shape(c.transform().lossy_scale(), moving, out, why) && out.shape) {
+        Vec3 lo, hi;
+        const Transform& t = c.transform();
+        const Quat turn = out.ignores_rotation ? kIdentity : t.rotation();
+        if (inside_world(*out.shape, to_bt(t.position() + turn * out.offset, turn), lo, hi)) return true;
+        why = "its bounds " + world_limits::vec_text(lo) + " to " + world_limits::vec_text(hi) +
+              " m reach past the physics world (" + world_limits::number_text(world_limits::kRange) + " m each way)";
+        out = ColliderShape();
+    }
     if (!c.reported_) {
         c.reported_ = true;
         Log::warning(std::string(c.class_name()) + " on '" + c.game_object().path() + "': " + why +
@@ -410,11 +443,23 @@ void PhysicsWorld::rebuild_body(RigidBody& body) {
         if (c->owner_ == &body && (c->is_trigger_ || c->stands_alone())) c->dirty_ = dirty_ = true;
 
     const float mass = body.mass_;
-    if (!body.kinematic_ && !(mass > 0 && std::isfinite(mass))) {
+    if (body.frozen_) return;  // logged when it ran away
+    if (!body.kinematic_ && !world_limits::sane_mass(mass)) {
         if (!body.reported_) {
             body.reported_ = true;
-            Log::error("RigidBody on '" + body.game_object().path() + "': mass " + std::to_string(mass) +
-                       " is not above zero; the body stays inert");
+            Log::error("RigidBody on '" + body.game_object().path() + "': mass " + world_limits::number_text(mass) +
+                       " kg is outside 0.." + world_limits::number_text(world_limits::kMaxMass) +
+                       " kg; the body stays inert");
+        }
+        return;
+    }
+    const Vec3 center = body.transform().position() + body.transform().rotation() * body.center_of_mass_;
+    if (!world_limits::in_range(center)) {
+        if (!body.reported_) {
+            body.reported_ = true;
+            Log::error("RigidBody on '" + body.game_object().path() + "': centre of mass " +
+                       world_limits::vec_text(center) + " m is past the physics world (" +
+                       world_limits::number_text(world_limits::kRange) + " m each way); the body stays inert");
         }
         return;
     }
@@ -610,6 +655,7 @@ void PhysicsWorld::fixed_step(float dt) {
     }
     prepare_bodies(dt);
     step_wheels(dt);
+    catch_runaways(dt);
     dynamics_->stepSimulation(dt, 0, dt);
     note_resting();
     // New static objects reach the broadphase's tree of fixed objects a couple
@@ -651,6 +697,10 @@ void PhysicsWorld::follow_scene_objects() {
                 const Vec3 p = t.position();
                 const Quat q = t.rotation();
                 if (p == e.followed_position && q == e.followed_rotation) continue;
+                if (!body_fits_world(*rb, to_bt(p + q * b.center_of_mass_, q), btVector3(0, 0, 0))) {
+                    freeze(b, "was moved to " + world_limits::vec_text(p) + " m");
+                    continue;
+                }
                 e.followed_position = p;
                 e.followed_rotation = q;
                 rb->setWorldTransform(to_bt(p + q * b.center_of_mass_, q));
@@ -659,6 +709,10 @@ void PhysicsWorld::follow_scene_objects() {
                 // Game code moved the object: the body jumps there.
                 const Vec3 p = t.position();
                 const Quat q = t.rotation();
+                if (!body_fits_world(*rb, to_bt(p + q * b.center_of_mass_, q), btVector3(0, 0, 0))) {
+                    freeze(b, "was moved to " + world_limits::vec_text(p) + " m");
+                    continue;
+                }
                 const btTransform pose = to_bt(p + q * b.center_of_mass_, q);
                 rb->setWorldTransform(pose);
                 rb->setInterpolationWorldTransform(pose);
@@ -702,10 +756,17 @@ bool PhysicsWorld::follow_static(PhysicsEntry& e) {
         return true;
     }
     if (p == e.followed_position && q == e.followed_rotation) return false;
-    e.followed_position = p;
-    e.followed_rotation = q;
     const ColliderShape& s = e.shapes[0];
     const Quat turn = s.ignores_rotation ? kIdentity : q;
+    Vec3 lo, hi;
+    if (!inside_world(*s.shape, to_bt(p + turn * s.offset, turn), lo, hi)) {
+        // Moved past the world: rebuilt, which leaves it out (and says so).
+        e.collider->reported_ = false;
+        e.collider->dirty_ = dirty_ = true;
+        return true;
+    }
+    e.followed_position = p;
+    e.followed_rotation = q;
     e.object->setWorldTransform(to_bt(p + turn * s.offset, turn));
     dynamics_->updateSingleAabb(e.object.get());
     if (e.gridded) {
@@ -732,6 +793,34 @@ void PhysicsWorld::prepare_bodies(float dt) {
         e.pre_angular = to_vec(rb->getAngularVelocity());
         e.pre_center = to_vec(rb->getCenterOfMassPosition());
     }
+}
+
+// A body pushed past the world's speeds would leave it within a few steps
+// (or already holds numbers that are no speed at all).
+void PhysicsWorld::catch_runaways(float dt) {
+    for (PhysicsEntry* entry : moving_) {
+        if (!entry->dynamic()) continue;
+        const btRigidBody& rb = *entry->rigid();
+        const Vec3 v = to_vec(rb.getLinearVelocity()), w = to_vec(rb.getAngularVelocity());
+        if (!world_limits::in_range(v, world_limits::kMaxSpeed))
+            freeze(*entry->body, "reached a speed of " + world_limits::vec_text(v) + " m/s");
+        else if (!world_limits::in_range(w, world_limits::kMaxSpeed))
+            freeze(*entry->body, "reached a spin of " + world_limits::vec_text(w) + " rad/s");
+        else if (!body_fits_world(rb, rb.getWorldTransform(), rb.getLinearVelocity() * (kSweptSteps * dt)))
+            freeze(*entry->body, "would run to " +
+                                     world_limits::vec_text(to_vec(rb.getCenterOfMassPosition()) + v * dt) + " m");
+    }
+    refresh();  // the frozen leave before the step
+}
+
+void PhysicsWorld::freeze(RigidBody& body, const std::string& what) {
+    if (body.frozen_) return;
+    body.frozen_ = true;
+    Log::error("RigidBody on '" + body.game_object().path() + "': " + what + ", past the physics world (" +
+               world_limits::number_text(world_limits::kRange) + " m each way, " +
+               world_limits::number_text(world_limits::kMaxSpeed) +
+               " m/s); the body is frozen where it last was and leaves the simulation");
+    body_changed(body);
 }
 
 void PhysicsWorld::step_wheels(float dt) {
@@ -773,21 +862,13 @@ void PhysicsWorld::write_back() {
         btRigidBody* rb = e.rigid();
         e.previous_position = e.current_position;
         e.previous_rotation = e.current_rotation;
-        if (!rb->isActive()) continue;
+        if (!rb->isActive() || e.body->frozen_) continue;
         const btTransform& pose = rb->getWorldTransform();
         const Quat q = to_quat(pose.getRotation());
         const Vec3 p = to_vec(pose.getOrigin()) - q * e.body->center_of_mass_;
-        if (!finite(p) || !std::isfinite(q.x + q.y + q.z + q.w)) {
-            // Something fed the body garbage: put it back where it was, at rest.
-            Log::error("RigidBody on '" + e.body->game_object().path() +
-                       "': the body's motion broke down; it is put back at rest");
-            const btTransform back = to_bt(e.current_position + e.current_rotation * e.body->center_of_mass_,
-                                           e.current_rotation);
-            rb->setWorldTransform(back);
-            rb->setInterpolationWorldTransform(back);
-            rb->setLinearVelocity(btVector3(0, 0, 0));
-            rb->setAngularVelocity(btVector3(0, 0, 0));
-            rb->clearForces();
+        if (!world_limits::in_range(to_vec(pose.getOrigin())) || !std::isfinite(q.x + q.y + q.z + q.w)) {
+            // Its next step would hand the broadphase bounds past the world: it stays where it last was.
+            freeze(*e.body, "ran to " + world_limits::vec_text(p) + " m");
             continue;
         }
         e.current_position = p;

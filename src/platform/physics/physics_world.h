@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -118,6 +119,9 @@ private:
     bool follow_static(PhysicsEntry& e);
     void unwatch(PhysicsEntry& e);
     void prepare_bodies(float dt);
+    void catch_runaways(float dt);
+    // Takes a body out of the simulation for good (until it is enabled again), logged once.
+    void freeze(RigidBody& body, const std::string& what);
     void step_wheels(float dt);
     void sense_together(std::span<WheelCollider* const> wheels);  // the wheels of one body
     void write_back();

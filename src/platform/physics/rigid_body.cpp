@@ -9,6 +9,7 @@
 #include "platform/physics/described_field.h"
 #include "platform/physics/physics_entry.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/world_limits.h"
 
 namespace engine {
 
@@ -27,9 +28,14 @@ void RigidBody::describe(Fields& f) {
     described_field<int>(f, "constraints", [&] { return constraints_; }, [&](int v) { set_constraints(v); });
     described_field<float>(f, "sleep_threshold", [&] { return sleep_threshold_; },
                            [&](float v) { set_sleep_threshold(v); });
-    described_field<Vec3>(f, "velocity", [&] { return velocity(); }, [&](Vec3 v) { set_velocity(v); });
-    described_field<Vec3>(f, "angular_velocity", [&] { return angular_velocity(); },
-                          [&](Vec3 v) { set_angular_velocity(v); });
+    described_field<Vec3>(f, "velocity", [&] { return velocity(); }, [&](Vec3 v) {
+        asked_velocity_ = v;
+        set_velocity(v);
+    });
+    described_field<Vec3>(f, "angular_velocity", [&] { return angular_velocity(); }, [&](Vec3 v) {
+        asked_angular_ = v;
+        set_angular_velocity(v);
+    });
 }
 
 void RigidBody::on_enable() { world().system<PhysicsWorld>().add_body(*this); }
@@ -100,7 +106,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::set_velocity(Vec3 v) {
-    if (!valid_force(v, "velocity")) return;
+    if (!valid_force(v, "velocity", world_limits::kMaxSpeed)) return;
     if (btRigidBody* b = bullet_body(); b && !kinematic_) {
         b->setLinearVelocity(to_bt(v));
         b->activate(true);
@@ -115,7 +121,7 @@ Vec3 RigidBody::angular_velocity() const {
 }
 
 void RigidBody::set_angular_velocity(Vec3 w) {
-    if (!valid_force(w, "angular velocity")) return;
+    if (!valid_force(w, "angular velocity", world_limits::kMaxSpeed)) return;
     if (btRigidBody* b = bullet_body(); b && !kinematic_) {
         b->setAngularVelocity(to_bt(w));
         b->activate(true);
@@ -150,11 +156,12 @@ Quat RigidBody::rotation() const {
 void RigidBody::set_position(Vec3 p) { transform().set_position(p); }
 void RigidBody::set_rotation(Quat q) { transform().set_rotation(q); }
 
-bool RigidBody::valid_force(Vec3 v, const char* what) const {
-    if (finite(v)) return true;
+bool RigidBody::valid_force(Vec3 v, const char* what, float limit) const {
+    if (world_limits::in_range(v, limit)) return true;
     if (!reported_) {
         reported_ = true;
-        Log::warning("RigidBody on '" + game_object().path() + "': ignored a " + what + " that is not a number");
+        Log::warning("RigidBody on '" + game_object().path() + "': ignored a " + what + " of " +
+                     world_limits::vec_text(v) + ", past " + world_limits::number_text(limit) + " on an axis");
     }
     return false;
 }
@@ -163,7 +170,7 @@ Vec3 RigidBody::to_world(Vec3 local) const { return rotation() * local; }
 
 void RigidBody::add_force(Vec3 force, ForceMode mode) {
     btRigidBody* b = bullet_body();
-    if (!b || kinematic_ || !valid_force(force, "force")) return;
+    if (!b || kinematic_ || !valid_force(force, "force", world_limits::kMaxForce)) return;
     const float m = mass_;
     switch (mode) {
         case ForceMode::force: b->applyCentralForce(to_bt(force)); break;
@@ -178,7 +185,9 @@ void RigidBody::add_relative_force(Vec3 local_force, ForceMode mode) { add_force
 
 void RigidBody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mode) {
     btRigidBody* b = bullet_body();
-    if (!b || kinematic_ || !valid_force(force, "force") || !valid_force(world_point, "force position")) return;
+    if (!b || kinematic_ || !valid_force(force, "force", world_limits::kMaxForce) ||
+        !valid_force(world_point, "force position", world_limits::kRange))
+        return;
     const btVector3 rel = to_bt(world_point) - b->getCenterOfMassPosition();
     const float m = mass_;
     switch (mode) {
@@ -192,7 +201,7 @@ void RigidBody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mo
 
 void RigidBody::add_torque(Vec3 torque, ForceMode mode) {
     btRigidBody* b = bullet_body();
-    if (!b || kinematic_ || !valid_force(torque, "torque")) return;
+    if (!b || kinematic_ || !valid_force(torque, "torque", world_limits::kMaxForce)) return;
     // The acceleration modes scale by the inertia, as mass scales a force.
     const btVector3 t = to_bt(torque);
     const btVector3 inv = b->getInvInertiaDiagLocal();

@@ -64,6 +64,9 @@ public:
     float sleep_threshold() const { return sleep_threshold_; }
     void set_sleep_threshold(float speed);
 
+    // As content or a scenario last asked for them, kept or not (for the content rules).
+    Vec3 asked_velocity() const { return asked_velocity_; }
+    Vec3 asked_angular_velocity() const { return asked_angular_; }
     Vec3 velocity() const;                    // m/s, world
     void set_velocity(Vec3 v);
     Vec3 angular_velocity() const;            // rad/s, world
@@ -97,7 +100,7 @@ public:
 private:
     friend class PhysicsWorld;
     void changed(bool rebuild);
-    bool valid_force(Vec3 v, const char* what) const;
+    bool valid_force(Vec3 v, const char* what, float limit) const;  // finite and within limit
     Vec3 to_world(Vec3 local) const;
 
     float mass_ = 1;
@@ -111,11 +114,14 @@ private:
     float sleep_threshold_ = 0.05f;
     Vec3 pending_velocity_{0, 0, 0};  // set before the body is built
     Vec3 pending_angular_{0, 0, 0};
+    Vec3 asked_velocity_{0, 0, 0};
+    Vec3 asked_angular_{0, 0, 0};
 
     PhysicsWorld* physics_ = nullptr;
     PhysicsEntry* entry_ = nullptr;
     btRigidBody* body_ = nullptr;
     bool dirty_ = false;
+    bool frozen_ = false;  // ran past the world's limits: out of the simulation until enabled again
     mutable bool reported_ = false;
 };
 
