@@ -96,8 +96,10 @@ TEST(HostileContent, EachCaseIsRefusedWithOneErrorNamingTheFile) {
     engine::Log::set_echo(false);
     const fs::path work = fs::temp_directory_path() / ("snowplow-hostile-" + std::to_string(::getpid()));
     std::vector<fs::path> cases;
+    // The physics-* cases are the physics world's own table (tests/platform/physics/hostile_content_test.cpp).
     for (const auto& entry : fs::directory_iterator(kTable))
-        if (entry.is_directory()) cases.push_back(entry.path());
+        if (entry.is_directory() && !entry.path().filename().string().starts_with("physics-"))
+            cases.push_back(entry.path());
     std::sort(cases.begin(), cases.end());
     ASSERT_FALSE(cases.empty());
     for (const fs::path& c : cases) {
