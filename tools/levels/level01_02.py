@@ -164,6 +164,7 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
     # right after it and on down the road: more than ten times what step 10 needs.
     park = by["Parking Zone"]
     park.pop("rotation", None)
+    parking_hint(park)
     zone = by["Plow Zone"]
     if village:
         check_apart(VILLAGE, W)
@@ -177,8 +178,12 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
         x0, x1, z0, z1 = path_box(VILLAGE, 60)
         ground_and_bounds(by, (x0, max(x1, SQUARE[0] + 70), z0, z1))
     else:
-        road = by["Road"]
-        road["children"] = [c for c in road["children"] if not c["name"].startswith("Edge")]
+        # The straight and the long run out of the bend, each one piece of road.
+        bend = next(c for c in by["Road"]["children"] if c["name"] == "Bend")
+        (bx0, bz0), (bx1, bz1) = path.pieces[1][1], path.pieces[1][2]
+        bend["position"] = [r2((bx0 + bx1) / 2), -0.005, r2((bz0 + bz1) / 2)]
+        bend["components"][0]["size"][2] = r2(math.dist((bx0, bz0), (bx1, bz1)) + 2)
+        by["Road"]["children"] = [c for c in by["Road"]["children"] if not c["name"].startswith("Edge")]
         scenery = by["Scenery"]
         kept = [c for c in scenery["children"] if c.get("prefab") not in ("SnowBank", "FencePost")]
         scenery["children"] = edges(path, W) + chevrons(path, W) + kept

@@ -51,6 +51,7 @@ zone['components'] = colliders + [c for c in zone['components'] if c['class'] !=
 park = by['Parking Zone']
 # Half way round the loop: the player learns the ATV on the forest track before the plow zone opens.
 park['position'] = [-60, 1.5, 80]
+parking_hint(park)
 park['components'][0]['size'] = [W, 3, 6]
 park['children'][0]['components'][0]['size'] = [W - 0.5, 0.04, 5.5]
 

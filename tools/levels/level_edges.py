@@ -4,12 +4,13 @@
 # Run: python3 tools/levels/level_edges.py [--src DIR] [--out DIR]
 import json, os, re, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from roadkit import scene_dirs, put_level_edge, loading_spot_marker, save_scene
+from roadkit import scene_dirs, put_level_edge, loading_spot_marker, save_scene, parking_hint
 import garden_terrain
 
 LEVELS = {"FreeDrive": 40, "Level06": 6, "Level07": 7, "Level08": 8, "Level09": 9, "Level11": 11,
           "Level12": 12, "Level13": 13, "Level16": 16, "Level17": 17}
 GARDENS = {"Level06": "ATV", "Level12": "ATV"}   # gardens on a drawn terrain, the blade's vehicle
+FAR_PARKING = {"Level12"}   # a drive to the parking zone half way round: a hint line says where to go
 ONE_LINE = '"class": "CarMain", "reverseRequiresStop"'   # a hand-joined line some scenes carry
 
 def layout(text):
@@ -44,6 +45,8 @@ for name, seed in LEVELS.items():
     if name == "Level13":
         put_marker(scene)
     put_snow_hint(scene)
+    if name in FAR_PARKING:
+        parking_hint(next(o for o in scene["objects"] if o.get("name") == "Parking Zone"))
     if name in GARDENS:
         garden_terrain.add_garden_terrain(scene, vehicle=GARDENS[name])
     by = {(o.get("name") or o.get("prefab")): o for o in scene["objects"]}

@@ -293,6 +293,15 @@ def lead_along_road(vehicle, goals, road="Autopilot Route"):
     look["Road"] = road
     look["RoadGoals"] = list(goals)
 
+PARKING_TEXT = "Drive on: plowing starts at the orange spot"
+
+def parking_hint(park, zone="Plow Zone"):
+    """A hint line from the parking zone until the plow zone it opens is shown (a long drive to it
+    read as plowing that did nothing). Idempotent."""
+    comps = [c for c in park["components"] if c.get("class") != "ApproachHint"]
+    comps.append({"class": "ApproachHint", "near_distance": 1000, "text": PARKING_TEXT, "done_when_active": zone})
+    park["components"] = comps
+
 def dump_scene(comment, objects):
     lines = ['{', '  "comment": %s,' % json.dumps(comment), '  "objects": [']
     body = []

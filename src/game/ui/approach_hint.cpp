@@ -11,13 +11,17 @@ void ApproachHint::describe(engine::Fields& f) {
     f.field("hint", hint);
     f.field("near_distance", near_distance);
     f.field("text", text);
+    f.field("done_when_active", done_when_active);
 }
 
 void ApproachHint::start() {
     if (!hint) hint = world().find_any("Stop Hint");
 }
 
-void ApproachHint::update() { show(vehicle_near()); }
+void ApproachHint::update() {
+    if (done_when_active && done_when_active->active_in_hierarchy()) done_ = true;
+    show(!done_ && vehicle_near());
+}
 
 void ApproachHint::on_disable() { show(false); }
 

@@ -3,7 +3,8 @@
 // to do there (first-time players drove up to the thick snow and took the
 // sudden stop for a crash). It shows while a vehicle (root tagged "bus")
 // stands within `near_distance` of this object and this object is active, and
-// hides once none does.
+// hides once none does, or for good once `done_when_active` is shown (the plow
+// zone a parking spot opens, say).
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -15,6 +16,7 @@ public:
     engine::Ref<engine::GameObject> hint;  // the hint line (its text on it or a child); unset: "Stop Hint"
     float near_distance = 40;              // metres, level distance from this object
     std::string text = "Drive on into the thick snow to clear it";
+    engine::Ref<engine::GameObject> done_when_active;  // may be unset
 
     void describe(engine::Fields& f) override;
     void start() override;
@@ -26,4 +28,5 @@ private:
     void show(bool on);
 
     bool shown_ = false;
+    bool done_ = false;
 };
