@@ -28,8 +28,8 @@ public:
     float look_height = 1.2f;   // metres above the target's origin the sweep starts, >= 0
     float closest = 1.5f;       // metres from the sweep's start the camera may come, >= 0 (never past a contact)
     float return_speed = 6;     // metres a second the camera eases back out, > 0
-    float rise = 0.6f;          // metres the camera rises for each metre it is pulled in, >= 0
-    float max_rise = 4;         // metres it rises at most, >= 0
+    float rise = 0.3f;          // metres the camera rises for each metre it is pulled in, >= 0
+    float max_rise = 2;         // metres it rises at most, >= 0 (more looks straight down and hides the road)
 
     void describe(engine::Fields& f) override;
     void update() override;
