@@ -178,35 +178,42 @@ void LookAtTarget::follow_way_round(engine::Vec3 here) {
     roadPoint = glm::dot(moved, engine::Vec2(p.x - here.x, p.z - here.z)) > 0 ? nearest : wrap(nearest + step_);
 }
 
+// The physics world brought up to date once a frame, and the body of the
+// vehicle carrying the arrow (read after the refresh, which may replace it).
+LookAtTarget::Sight LookAtTarget::sight() const {
+    Sight s;
+    s.physics = world().find_system<engine::PhysicsWorld>();
+    if (!s.physics) return s;
+    s.physics->refresh();
+    for (const engine::GameObject* o = &game_object(); o && !s.own; o = o->parent())
+        if (auto* body = o->get_component<engine::RigidBody>()) s.own = body->entry();
+    return s;
+}
+
 // Whether nothing solid but the vehicle carrying the arrow stands on the level
 // line a metre above the road from the point back to the vehicle.
-bool LookAtTarget::in_sight(engine::Vec3 point, engine::Vec3 here) const {
-    auto* physics = world().find_system<engine::PhysicsWorld>();
-    if (!physics) return true;
+bool LookAtTarget::in_sight(const Sight& s, engine::Vec3 point, engine::Vec3 here) const {
+    if (!s.physics) return true;
     const engine::Vec3 from{point.x, point.y + kSightHeight, point.z};
     const engine::Vec3 way{here.x - point.x, 0, here.z - point.z};
     const float length = glm::length(way);
     if (length < 1e-3f) return true;
-    // The carrier's entry is read after the refresh, which may replace it.
-    physics->refresh();
-    const engine::PhysicsEntry* own = nullptr;
-    for (const engine::GameObject* o = &game_object(); o && !own; o = o->parent())
-        if (auto* body = o->get_component<engine::RigidBody>()) own = body->entry();
     engine::RaycastHit hit;
-    return !physics->raycast_past(own, from, way / length, length, hit);
+    return !s.physics->raycast_past(s.own, from, way / length, length, hit);
 }
 
 // The point aimed at, or while it is out of sight the last one before it that
 // is in sight and ahead of the vehicle carrying the arrow (never one behind it:
 // a car in the way of a straight road is no reason to point back).
 engine::Vec3 LookAtTarget::sighted_point(engine::Vec3 here) const {
+    const Sight s = sight();
     const engine::Vec3 aimed = road_[static_cast<size_t>(roadPoint)];
     const engine::Transform* carrier = transform().parent();
     const engine::Vec3 ahead = carrier ? carrier->forward() : engine::Vec3(0);
     for (int back = 0; back <= kLookBack; ++back) {
         const engine::Vec3 p = road_[static_cast<size_t>(wrap(roadPoint - back * step_))];
         if (back > 0 && glm::dot(p - here, ahead) < 0) break;
-        if (in_sight(p, here)) return p;
+        if (in_sight(s, p, here)) return p;
     }
     return aimed;
 }
@@ -254,9 +261,11 @@ engine::Vec3 LookAtTarget::lead_point(engine::Vec3 here, engine::Vec3 goal, floa
 // The lead spot, brought nearer while it is out of sight.
 engine::Vec3 LookAtTarget::sighted_lead(engine::Vec3 here, engine::Vec3 goal) const {
     const engine::Vec3 full = lead_point(here, goal, roadLead);
+    if (full == goal) return full;
+    const Sight s = sight();
     for (float part : {1.0f, 0.5f, 0.25f}) {
         const engine::Vec3 p = part == 1.0f ? full : lead_point(here, goal, roadLead * part);
-        if (p == goal || in_sight(p, here)) return p;
+        if (p == goal || in_sight(s, p, here)) return p;
     }
     return full;
 }

@@ -18,6 +18,11 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 
+namespace engine {
+class PhysicsWorld;
+struct PhysicsEntry;
+}
+
 class LookAtTarget : public engine::Behaviour {
     ENGINE_COMPONENT(LookAtTarget)
 public:
@@ -43,7 +48,12 @@ private:
     void advance(engine::Vec3 here, engine::Vec3 goal);
     void advance_along(engine::Vec3 here, engine::Vec3 goal);
     void follow_way_round(engine::Vec3 here);
-    bool in_sight(engine::Vec3 point, engine::Vec3 here) const;
+    struct Sight {
+        engine::PhysicsWorld* physics = nullptr;
+        const engine::PhysicsEntry* own = nullptr;
+    };
+    Sight sight() const;
+    bool in_sight(const Sight& s, engine::Vec3 point, engine::Vec3 here) const;
     engine::Vec3 sighted_point(engine::Vec3 here) const;
     engine::Vec3 lead_point(engine::Vec3 here, engine::Vec3 goal, float lead) const;
     engine::Vec3 sighted_lead(engine::Vec3 here, engine::Vec3 goal) const;
