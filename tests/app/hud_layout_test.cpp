@@ -125,35 +125,59 @@ TEST(HudLayout, TheLevelSelectionTitleSitsUnderTheBanner) {
     }
 }
 
-// Where the main camera shows the plow at the start of Level01 (its body's
-// mesh centres, projected), against the pause card.
+// Where the main camera shows a vehicle's body (its parts' mesh centres,
+// projected), once the follow camera has settled behind it.
+Rect vehicle_on_screen(Screens& s, Size size, const std::string& body_path) {
+    for (int i = 0; i < 30; ++i) s.game().step();
+    engine::GameObject* body = s.world().find_any(body_path);
+    engine::GameObject* lens = s.world().find_any("Cameras/Main Camera");
+    EXPECT_TRUE(body && lens) << body_path;
+    if (!body || !lens) return {};
+    auto* camera = lens->get_component<engine::Camera>();
+    if (!camera)
+        for (engine::GameObject* c : lens->children())
+            if ((camera = c->get_component<engine::Camera>())) break;
+    EXPECT_TRUE(camera);
+    if (!camera) return {};
+    const float h = static_cast<float>(size.height);
+    Rect r{1e9f, 1e9f, 0, 0};
+    float right = -1e9f, bottom = -1e9f;
+    for (engine::GameObject* part : body->children()) {
+        const engine::Vec3 p = camera->world_to_screen_point(part->transform().position());
+        r.x = std::min(r.x, p.x);
+        right = std::max(right, p.x);
+        r.y = std::min(r.y, h - p.y);
+        bottom = std::max(bottom, h - p.y);
+    }
+    r.w = right - r.x;
+    r.h = bottom - r.y;
+    return r;
+}
+
 TEST(HudLayout, ThePauseCardLeavesThePlowInSight) {
     engine::Log::set_echo(false);
     for (Size size : kSizes) {
         Screens s(size, "Level01");
         ASSERT_TRUE(s.ok()) << name_of(size);
-        for (int i = 0; i < 30; ++i) s.game().step();  // the follow camera settles behind the plow
-        engine::GameObject* body = s.world().find_any("Plow Truck/Body");
-        engine::GameObject* lens = s.world().find_any("Cameras/Main Camera");
-        ASSERT_TRUE(body && lens);
-        auto* camera = lens->get_component<engine::Camera>();
-        if (!camera)
-            for (engine::GameObject* c : lens->children())
-                if ((camera = c->get_component<engine::Camera>())) break;
-        ASSERT_TRUE(camera);
-        const float h = static_cast<float>(size.height);
-        Rect plow{1e9f, 1e9f, 0, 0};
-        float right = -1e9f, bottom = -1e9f;
-        for (engine::GameObject* part : body->children()) {
-            const engine::Vec3 p = camera->world_to_screen_point(part->transform().position());
-            plow.x = std::min(plow.x, p.x);
-            right = std::max(right, p.x);
-            plow.y = std::min(plow.y, h - p.y);
-            bottom = std::max(bottom, h - p.y);
-        }
-        plow.w = right - plow.x;
-        plow.h = bottom - plow.y;
+        const Rect plow = vehicle_on_screen(s, size, "Plow Truck/Body");
         ASSERT_GT(plow.w, 0) << name_of(size);
         EXPECT_FALSE(overlap(plow, s.rect("HUD/Pause Panel/Card"))) << "the pause card hides the plow at " << name_of(size);
+    }
+}
+
+// The hint line sits low, over the road behind the vehicle: clear of the
+// buttons, the speed and the vehicle itself, so the arrow and what lies ahead
+// stay in sight.
+TEST(HudLayout, TheHintLineSitsBelowTheVehicleClearOfTheButtons) {
+    engine::Log::set_echo(false);
+    for (Size size : kSizes) {
+        Screens s(size, "Level01");
+        ASSERT_TRUE(s.ok()) << name_of(size);
+        const Rect plow = vehicle_on_screen(s, size, "Plow Truck/Body");
+        ASSERT_GT(plow.w, 0) << name_of(size);
+        std::vector<std::pair<std::string, Rect>> items{{"hint line", s.rect("HUD/Stop Hint")}, {"plow", plow}};
+        for (const char* button : {"Speed", "Steer Left", "Steer Right", "Reverse", "Handbrake", "Accelerator"})
+            items.emplace_back(button, s.rect(std::string("HUD/GP1/") + button));
+        expect_apart(items, size);
     }
 }
