@@ -32,8 +32,8 @@ scenario() {  # FILE NAMES...: a scenario that takes the pictures at the moments
 
 shoot main-menu 3 --scene MainMenu              # after the menu's loading overlay
 shoot level-selection 1.5 --scene LevelSelection
-shoot level01-plowing 46 --scene Level01 --autoplay
-shoot level01-complete 62 --scene Level01 --autoplay  # the autopilot wins at about 53 s
+shoot level01-plowing 58 --scene Level01 --autoplay
+shoot level01-complete 74 --scene Level01 --autoplay  # the autopilot wins at about 65 s
 shoot guide-arrow 1.2 --scene Level03 --autoplay        # before the parking zone, the arrow showing
 shoot level03-loop 50 --scene Level03 --autoplay
 shoot level06-garden 40 --scene Level06 --autoplay      # plowing round the garden path

@@ -25,14 +25,14 @@ struct LevelDrive {
     const char* scene;
     const char* vehicle;
     float half_width;    // of the road, metres
-    double within;       // seconds of play to win in: less than it took on the old roads (27.5, 26.4, 88.7)
+    double within;       // seconds of play to win in, with a margin over what the roads need (about 65, 68 and 75)
 };
 
 }  // namespace
 
 TEST(AutopilotOnTheLevels, WinsInGoodTimeAndKeepsToTheRoad) {
-    for (const LevelDrive& level : {LevelDrive{"Level01", "Plow Truck", 5.5f, 60},
-                                    LevelDrive{"Level02", "Tructor", 5.5f, 60},
+    for (const LevelDrive& level : {LevelDrive{"Level01", "Plow Truck", 5.5f, 80},
+                                    LevelDrive{"Level02", "Tructor", 5.5f, 80},
                                     LevelDrive{"Level03", "ATV", 4.0f, 90}}) {
         SCOPED_TRACE(level.scene);
         app::Options o;

@@ -11,18 +11,19 @@ args = scene_dirs()
 W = 11.0  # road width, metres
 path = Path()
 path.line((0, -8), (0, 288))
-path.line((-0.4, 287), (-70, 460))
-# Level01's parking zone: a drive down the straight first (the controls are learnt on a clear road),
-# then the plow zone opens behind it and covers the rest of the road.
-PARK_Z = 250
+path.line((-0.4, 287), (-104, 545))
+# Level01's parking zone: a drive down the straight and round the bend first (the controls are learnt
+# on a clear road), then the plow zone opens behind it and covers the rest of the road.
+PARK_AFTER_BEND = 65.0   # metres down the road after the bend to the parking zone's middle
+LEVEL01_GROUND = (-300, 300, -200, 640)   # x0, x1, z0, z1 of the snowfield, metres
 
-# Level02's village road: out of the parking straight, right, a wide left round the square, right
-# again and out past the last houses. The first piece is the parking straight; the zone is the rest.
-# The parking stretch comes after the wide left bend, so the player learns the Tructor through the
-# village's first bends before plowing; the zone is the road after it, out past the last houses.
-VILLAGE, _, _ = drive((0, -8), 90, [('S', 25), ('S', 70), ('R', 40, 50), ('S', 55), ('L', 40, 85), ('S', 30),
+# Level02's village road: right, a wide left round the square, a jog right and left between the
+# houses, then the parking stretch, so the player learns the Tructor through the village's bends
+# before plowing; the zone is the road after it (right again, left) out past the last houses.
+VILLAGE, _, _ = drive((0, -8), 90, [('S', 25), ('S', 70), ('R', 40, 50), ('S', 55), ('L', 40, 85), ('S', 45),
+                                    ('R', 35, 45), ('S', 30), ('L', 35, 45), ('S', 30),
                                     ('S', 30), ('R', 45, 50), ('S', 90), ('L', 40, 50), ('S', 80)])
-VILLAGE_PARK = 5       # the piece the parking zone stands on; the plow zone is every piece after it
+VILLAGE_PARK = 9       # the piece the parking zone stands on; the plow zone is every piece after it
 HOUSE_SET = 17.0       # metres from the centre line to a house's middle
 HOUSE_STEP = 26.0      # metres between house plots along each side
 HOUSE_CLEAR = 10.0     # metres from the centre line that every house corner keeps
@@ -135,11 +136,11 @@ CAMERA = {"01": (13, 7.5), "02": (12, 7)}
 
 LEVELS = {
     "01": ("Plow Truck", 3.7, "Level01: a straight country road with a gentle bend, between snow banks and marker poles. "
-           "The player drives the plow truck 250 m down the straight to the parking zone, which opens the plow zone "
+           "The player drives the plow truck down the 300 m straight and round the bend to the parking zone, which opens the plow zone "
            "over the rest of the road; plowing forward inside it fills the task bar (step 10: 21 productive seconds)."),
-    "02": ("Tructor", 3.1, "Level02: a village road that winds right, left round the square and its church, and right "
-           "again between houses and left out of the village, edged with snow banks and marker poles. The Tructor "
-           "drives through the first two bends to the parking zone past the square, which opens the plow zone over "
+    "02": ("Tructor", 3.1, "Level02: a village road that winds right, left round the square and its church, jogs "
+           "right and left between houses, then right again and left out of the village, edged with snow banks and "
+           "marker poles. The Tructor drives through the first four bends to the parking zone past the square, which opens the plow zone over "
            "the road after it (about 290 m); step 10 needs 21 productive seconds of plowing. Laid out by a script from the road's centre line."),
 }
 
@@ -187,11 +188,16 @@ for level, (vehicle, arrow_height, comment) in LEVELS.items():
         scenery = by["Scenery"]
         kept = [c for c in scenery["children"] if c.get("prefab") not in ("SnowBank", "FencePost")]
         scenery["children"] = edges(path, W) + chevrons(path, W) + kept
-        park["position"] = [2.5, 1.5, PARK_Z]
+        after = path.pieces[1]
+        L = math.dist(after[1], after[2])
+        (px, pz), (hx, hz) = path.at(after, PARK_AFTER_BEND / L)
+        park["position"] = [r2(px + hz * 2.5), 1.5, r2(pz - hx * 2.5)]
+        park["rotation"] = [0, r2(yaw_of(hx, hz)), 0]
+        (zx, zz), _ = path.at(after, (PARK_AFTER_BEND + 5) / L)
         rest = Path()
-        rest.line((0, PARK_Z + 5), (0, 288))
-        rest.pieces += path.pieces[1:]
+        rest.line((r2(zx), r2(zz)), after[2])
         zone_after(zone, rest, 0)
+        ground_and_bounds(by, LEVEL01_GROUND)
         by["Autopilot Route"]["children"] = route_points(route(path, lane=2.5, step=25, start=33))
     car = by[vehicle]
     kids = car["overrides"][""]["children"]

@@ -1,6 +1,6 @@
 # Lays out Level19's downtown (streets, banks, poles, buildings, autopilot route) from the centre line:
-# an avenue east, a corner north, a boulevard that swings right and back, and the patient's street
-# north to the loading spot and the hospital. The loading spot gets a tall blue flag post beside it
+# an avenue east, a corner north, a boulevard that swings right and back, a block east along a
+# cross street, and the patient's street north to the loading spot and the hospital. The loading spot gets a tall blue flag post beside it
 # and STOP painted across the lane. Other objects are kept.
 # Run: python3 tools/levels/level19.py [--src DIR] [--out DIR]
 import math, os, random, sys
@@ -15,7 +15,8 @@ old, by = load_scene(args.src, 'Level19')
 W = 11.0            # street width, metres
 SPOT_BACK = 24.0    # metres from the street's end back to the loading spot's centre
 LANE = 2.6          # right-hand lane, metres from the centre line
-path, end, _ = drive((0, 0), 0, [('S', 110), ('L', 14, 90), ('S', 70), ('R', 60, 55), ('L', 60, 55), ('S', 120)])
+path, end, _ = drive((0, 0), 0, [('S', 110), ('L', 14, 90), ('S', 70), ('R', 60, 55), ('L', 60, 55), ('S', 70),
+                            ('R', 16, 90), ('S', 100), ('L', 16, 90), ('S', 120)])
 check_apart(path, W)
 ex, ez = end
 spot = (r2(ex), r2(ez - SPOT_BACK))
@@ -113,8 +114,8 @@ lead_along_road(amb, ['Loading Spot'])
 
 put_level_edge(old, by, 19)
 
-comment = ("Level19: the last run. Drive the ambulance along the avenue, round the corner and down the boulevard to "
-           "the patient's street, and stop on the blue loading spot under the tall blue flag, where STOP is painted "
+comment = ("Level19: the last run. Drive the ambulance along the avenue, round the corner, down the boulevard and "
+           "along the cross street to the patient's street, and stop on the blue loading spot under the tall blue flag, where STOP is painted "
            "across the lane; the stretcher rolls in, the view moves behind the doors, and three seconds later the "
            "level is won. Laid out by a script from the streets' centre line.")
 save_scene(args.out, 'Level19', dump_scene(comment, in_order(old, by)))
