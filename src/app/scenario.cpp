@@ -1,24 +1,12 @@
 #include "app/scenario.h"
 
-#include <map>
 #include <sstream>
 
+#include "app/scenario_runner.h"
 #include "platform/core/content.h"
 
 namespace app {
 namespace {
-
-// verb -> (minimum, maximum) number of arguments
-const std::map<std::string, std::pair<size_t, size_t>>& verbs() {
-    static const std::map<std::string, std::pair<size_t, size_t>> v = {
-        {"seed", {1, 1}},    {"pref", {3, 3}},    {"start", {0, 1}},   {"run", {1, 1}},
-        {"frames", {1, 1}},  {"until", {1, 8}},   {"click", {1, 1}},   {"hold", {1, 1}},
-        {"release", {1, 1}}, {"key", {1, 1}},     {"keydown", {1, 1}}, {"keyup", {1, 1}},
-        {"axis", {2, 2}},    {"call", {2, 3}},    {"set", {3, 3}},     {"send", {2, 3}},
-        {"expect", {1, 6}},  {"drive", {1, 2}},   {"touch", {3, 4}},   {"screenshot", {1, 1}},
-    };
-    return v;
-}
 
 bool tokenize(const std::string& line, std::vector<ScenarioToken>& out, std::string& error) {
     size_t i = 0;
@@ -59,6 +47,35 @@ bool tokenize(const std::string& line, std::vector<ScenarioToken>& out, std::str
     return true;
 }
 
+std::string arity_error(const ScenarioRunner::Verb& v, size_t got) {
+    const std::string range = std::to_string(v.min_args) +
+                              (v.min_args == v.max_args ? "" : " to " + std::to_string(v.max_args));
+    return "'" + std::string(v.name) + "' takes " + range + " argument(s), got " + std::to_string(got);
+}
+
+// "  USAGE   HELP", the help on a line of its own under a usage too long for the column.
+void help_row(std::string& out, const char* usage, const char* help) {
+    const size_t column = 40;
+    std::string row = std::string("  ") + usage;
+    row += row.size() + 1 < column ? std::string(column - row.size(), ' ') : "\n" + std::string(column, ' ');
+    out += row + help + "\n";
+}
+
+std::string help_text() {
+    std::string out = "\nscenario lines (one a line, # starts a comment, strings in double quotes):\n";
+    for (const ScenarioRunner::Verb& v : ScenarioRunner::verbs()) help_row(out, v.usage, v.help);
+    out += "conditions (after expect or until):\n";
+    for (const ScenarioRunner::Condition& c : ScenarioRunner::conditions()) help_row(out, c.usage, c.help);
+    return out + R"(  every line must run: once the game quits only expectations may follow, and one
+  of them must be 'expect quit' (or 'expect count quit N')
+TARGET:
+  "A/B/C"               an object path, roots first, then any depth
+  "@Class", "@Class#N"  the object of the first (N-th) enabled component of that class
+  "TARGET>Class.field"  the object that reference field points to
+exit codes: 0 all held, 1 an expectation failed, 2 a line could not be read or carried out
+)";
+}
+
 }  // namespace
 
 bool parse_scenario(const std::string& text, const std::string& file, Scenario& out, std::string& error) {
@@ -80,16 +97,13 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
         l.line = number;
         l.verb = tokens.front().text;
         l.args.assign(tokens.begin() + 1, tokens.end());
-        auto it = verbs().find(l.verb);
-        if (it == verbs().end() || tokens.front().quoted) {
+        const ScenarioRunner::Verb* verb = ScenarioRunner::find_verb(l.verb);
+        if (!verb || tokens.front().quoted) {
             error = file + ":" + std::to_string(number) + ": unknown command '" + l.verb + "'";
             return false;
         }
-        if (l.args.size() < it->second.first || l.args.size() > it->second.second) {
-            error = file + ":" + std::to_string(number) + ": '" + l.verb + "' takes " +
-                    std::to_string(it->second.first) +
-                    (it->second.first == it->second.second ? "" : " to " + std::to_string(it->second.second)) +
-                    " argument(s), got " + std::to_string(l.args.size());
+        if (l.args.size() < verb->min_args || l.args.size() > verb->max_args) {
+            error = file + ":" + std::to_string(number) + ": " + arity_error(*verb, l.args.size());
             return false;
         }
         out.lines.push_back(std::move(l));
@@ -98,25 +112,8 @@ bool parse_scenario(const std::string& text, const std::string& file, Scenario& 
 }
 
 const char* scenario_help_text() {
-    return R"(
-scenario lines (one a line, # starts a comment, strings in double quotes):
-  before start: seed N | pref int KEY N | pref string KEY "V"
-  start [SCENE] | run SECONDS | frames N | until CONDITION [within SECONDS]
-  click|hold|release TARGET | key|keydown|keyup NAME | axis Vertical|Horizontal|Jump V|none
-  call TARGET Class.method [ARG] | set TARGET Class.field V | send TARGET MESSAGE [ARG]
-  drive TARGET (a route) | screenshot NAME (with --screenshot DIR) | expect CONDITION
-conditions:
-  active TARGET true|false | scene NAME | text TARGET "V" | field TARGET Class.field V
-  pref int KEY N | pref string KEY "V" | pref absent KEY | timescale V | log "TEXT"
-  count EVENT N | count component Class N | playing TARGET true|false | quit
-  every line must run: once the game quits only expectations may follow, and one
-  of them must be 'expect quit' (or 'expect count quit N')
-TARGET:
-  "A/B/C"               an object path, roots first, then any depth
-  "@Class", "@Class#N"  the object of the first (N-th) enabled component of that class
-  "TARGET>Class.field"  the object that reference field points to
-exit codes: 0 all held, 1 an expectation failed, 2 a line could not be read or carried out
-)";
+    static const std::string text = help_text();
+    return text.c_str();
 }
 
 bool load_scenario(const std::string& path, Scenario& out, std::string& error) {

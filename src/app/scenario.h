@@ -26,7 +26,8 @@ struct Scenario {
 // False with "FILE:LINE: message" in `error` when a line cannot be read.
 bool parse_scenario(const std::string& text, const std::string& file, Scenario& out, std::string& error);
 bool load_scenario(const std::string& path, Scenario& out, std::string& error);
-// What a scenario line may say, for --help.
+// What a scenario line may say, for --help: the runner's tables of verbs and
+// conditions, one row a line.
 const char* scenario_help_text();
 
 }  // namespace app

@@ -321,3 +321,21 @@ TEST(Scenario, UntilLooksUpToItsLastFrame) {
         {"start SplashLoading\nuntil scene SplashLoading within 0\n", 0, ""},
     }, "splash", false);
 }
+
+// A condition is picked by its name, and "count component" by its second word
+// and its count of arguments too; otherwise the line says which form it missed.
+TEST(Scenario, MalformedConditionsSayWhatTheyTake) {
+    expect_outcomes({
+        {"expect dance", 2, "t.scn:2: unknown condition 'dance'"},
+        {"expect active \"Arrow A\"", 2, "t.scn:2: condition 'active' takes 2 argument(s)"},
+        {"until scene", 2, "t.scn:2: condition 'scene' takes 1 argument(s)"},
+        {"expect quit now", 2, "t.scn:2: condition 'quit' takes 0 argument(s)"},
+        {"expect count component LookAtTarget 3 4", 2, "t.scn:2: condition 'count' takes 2 argument(s)"},
+        {"expect count scene_load many", 2, "t.scn:2: expected a whole number"},
+        {"expect pref", 2, "t.scn:2: expected pref int|string|absent KEY [VALUE]"},
+        {"expect pref int \"k\"", 2, "t.scn:2: condition 'pref' takes 3 argument(s)"},
+        {"expect pref absent \"k\" 1", 2, "t.scn:2: condition 'pref' takes 2 argument(s)"},
+        {"expect pref float \"k\" 1", 2, "t.scn:2: expected pref int|string|absent\n"},
+        {"until within 1", 2, "t.scn:2: unknown condition 'within'"},
+    }, "targets", true);
+}
