@@ -86,20 +86,8 @@ bool RoutineScheduler::resume(Entry& e) {
     running_ = &e;
     e.handle.resume();
     running_ = outer;
-    auto& promise = e.handle.promise();
-    if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& ex) {
-            world_.report_error(*e.owner, ("routine " + e.name).c_str(), ex);
-        } catch (...) {
-        }
-        promise.error = nullptr;
+    if (ended(e)) {
         e.finished = true;
-    } else if (e.handle.done()) {
-        e.finished = true;
-    }
-    if (e.finished) {
         // The awaiting parent carries on at once.
         if (Entry* parent = std::exchange(e.parent, nullptr)) {
             parent->waiting_for_child = false;
@@ -107,6 +95,27 @@ bool RoutineScheduler::resume(Entry& e) {
         }
         return false;
     }
+    wait_for(e);
+    return true;
+}
+
+// Whether the routine ran to its end or threw (logged, and it ends there).
+bool RoutineScheduler::ended(Entry& e) {
+    auto& promise = e.handle.promise();
+    if (!promise.error) return e.handle.done();
+    try {
+        std::rethrow_exception(promise.error);
+    } catch (const std::exception& ex) {
+        world_.report_error(*e.owner, ("routine " + e.name).c_str(), ex);
+    } catch (...) {
+    }
+    promise.error = nullptr;
+    return true;
+}
+
+// Takes up what the routine now waits for.
+void RoutineScheduler::wait_for(Entry& e) {
+    auto& promise = e.handle.promise();
     const Time& time = world_.time();
     e.wait = promise.wait;
     e.suspended_frame = time.frame_count;
@@ -117,7 +126,6 @@ bool RoutineScheduler::resume(Entry& e) {
         case WaitKind::routine: start_child(e); break;
         default: break;
     }
-    return true;
 }
 
 // The awaited routine runs as an entry of its own, under the parent's owner and name.

@@ -43,6 +43,8 @@ public:
 private:
     struct Entry;
     bool resume(Entry& e);
+    bool ended(Entry& e);
+    void wait_for(Entry& e);
     bool due(Entry& e);
     void start_child(Entry& parent);
     void drop_ended();
