@@ -1,20 +1,31 @@
 #include "platform/core/scene_loader.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <map>
 
 #include "platform/core/class_registry.h"
 #include "platform/core/content.h"
 #include "platform/core/content_rules.h"
+#include "platform/core/json_field_reader.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_values.h"
 #include "platform/core/world.h"
 
 namespace engine {
 
 // Keys are compared as views: a length check first, no strlen or memcmp call per key.
 using namespace std::string_view_literals;
+using namespace scene_values;
+
+namespace {
+
+// The keys of an object spec that set the object itself rather than a component.
+bool is_object_key(const std::string& key) {
+    return key == "name"sv || key == "tag"sv || key == "active"sv || key == "position"sv || key == "rotation"sv ||
+           key == "scale"sv;
+}
+
+}  // namespace
 
 std::string SceneError::text() const {
     // An empty file: the message names it already.
@@ -37,302 +48,6 @@ void SceneLoader::warn(const std::string& file, const JsonValue* at, const std::
                        const std::string& field, const std::string& message) {
     warnings_.push_back({file, at ? at->line : 0, object, field, message, true});
 }
-
-namespace {
-
-// Past the range of a float is infinity, said outright (a plain cast of such
-// a double is undefined).
-float to_float(double d) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (d > kMax) return std::numeric_limits<float>::infinity();
-    if (d < -kMax) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(d);
-}
-
-bool read_vec(const JsonValue& v, float* out, size_t n) {
-    if (!v.is_array() || v.items.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v.items[i].is_number()) return false;
-        out[i] = to_float(v.items[i].number);
-    }
-    return true;
-}
-
-bool all_finite(const float* v, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
-
-constexpr const char* kNotFinite = "too large for a 32-bit float (the limit is about 3.4e38): it reads as infinity";
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool read_color(const JsonValue& v, Color& c) {
-    if (v.is_string()) {
-        const std::string& s = v.string;
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        float parts[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            const int hi = hex_digit(s[1 + i * 2]), lo = hex_digit(s[2 + i * 2]);
-            if (hi < 0 || lo < 0) return false;
-            parts[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-        c = {parts[0], parts[1], parts[2], parts[3]};
-        return true;
-    }
-    float p[4] = {1, 1, 1, 1};
-    if (read_vec(v, p, 4) || read_vec(v, p, 3)) {
-        c = {p[0], p[1], p[2], p[3]};
-        return true;
-    }
-    return false;
-}
-
-bool is_comment_key(const std::string& key) { return key == "comment"sv || key.starts_with("//"sv); }
-
-// The keys of an object spec that set the object itself rather than a component.
-bool is_object_key(const std::string& key) {
-    return key == "name"sv || key == "tag"sv || key == "active"sv || key == "position"sv || key == "rotation"sv ||
-           key == "scale"sv;
-}
-
-}  // namespace
-
-// Fills a component's fields from its JSON spec.
-class JsonFieldReader final : public Fields {
-public:
-    JsonFieldReader(SceneLoader& loader, const JsonValue& spec, const std::string& file,
-                    GameObject& owner, GameObject* scope_root, std::string class_name)
-        : loader_(loader),
-          spec_(spec),
-          file_(file),
-          owner_(owner),
-          scope_root_(scope_root),
-          class_name_(std::move(class_name)),
-          used_(spec.members.size(), false) {}
-
-    // Members that no field consumed are unknown fields.
-    void check_unknown(std::initializer_list<const char*> allowed) {
-        for (size_t i = 0; i < spec_.members.size(); ++i) {
-            const auto& [key, value] = spec_.members[i];
-            if (used_[i] || is_comment_key(key)) continue;
-            bool ok = false;
-            for (const char* a : allowed) ok |= key == a;
-            if (!ok) fail(&value, key, "unknown field of " + class_name_);
-        }
-    }
-
-    void field(const char* name, bool& v) override {
-        if (auto j = take(name)) {
-            if (j->is_bool()) v = j->boolean;
-            else fail(j, name, std::string("expected true or false, got ") + j->type_name());
-        }
-    }
-    void field(const char* name, int& v) override {
-        if (auto j = take(name)) {
-            if (j->is_number() && std::floor(j->number) == j->number &&
-                std::abs(j->number) < 2147483647.0)
-                v = static_cast<int>(j->number);
-            else if (j->is_bool()) v = j->boolean ? 1 : 0;
-            else fail(j, name, "expected a whole number");
-        }
-    }
-    void field(const char* name, float& v) override {
-        if (auto j = take(name)) {
-            if (!j->is_number()) return fail(j, name, std::string("expected a number, got ") + j->type_name());
-            v = to_float(j->number);
-            if (!std::isfinite(v)) warn(j, name, kNotFinite);
-        }
-    }
-    void field(const char* name, std::string& v) override {
-        if (auto j = take(name)) {
-            if (j->is_string()) v = j->string;
-            else fail(j, name, std::string("expected a string, got ") + j->type_name());
-        }
-    }
-    void field(const char* name, Vec2& v) override { vec(name, &v.x, 2, "[x, y]"); }
-    void field(const char* name, Vec3& v) override { vec(name, &v.x, 3, "[x, y, z]"); }
-    void field(const char* name, Quat& v) override {
-        Vec3 e(0);
-        if (vec(name, &e.x, 3, "Euler angles [x, y, z] in degrees")) v = euler_degrees(e);
-    }
-    void field(const char* name, Color& v) override {
-        if (auto j = take(name))
-            if (!read_color(*j, v)) fail(j, name, "expected [r, g, b], [r, g, b, a] or \"#rrggbb\"");
-    }
-    void field(const char* name, std::vector<int>& v) override {
-        list(name, v, [](const JsonValue& j, int& out) {
-            if (!j.is_number() || std::floor(j.number) != j.number) return false;
-            out = static_cast<int>(j.number);
-            return true;
-        }, "whole numbers");
-    }
-    void field(const char* name, std::vector<float>& v) override {
-        list(name, v, [](const JsonValue& j, float& out) {
-            if (!j.is_number()) return false;
-            out = to_float(j.number);
-            return true;
-        }, "numbers");
-        if (!all_finite(v.data(), v.size())) warn(spec_.find(name), name, kNotFinite);
-    }
-    void field(const char* name, std::vector<std::string>& v) override {
-        list(name, v, [](const JsonValue& j, std::string& out) {
-            if (!j.is_string()) return false;
-            out = j.string;
-            return true;
-        }, "strings");
-    }
-    void field(const char* name, std::vector<Vec3>& v) override {
-        list(name, v, [](const JsonValue& j, Vec3& out) { return read_vec(j, &out.x, 3); },
-             "[x, y, z] points");
-        for (const Vec3& p : v)
-            if (!all_finite(&p.x, 3)) return warn(spec_.find(name), name, kNotFinite);
-    }
-    void field(const char* name, std::vector<Color>& v) override {
-        list(name, v, [](const JsonValue& j, Color& out) { return read_color(j, out); },
-             "colours ([r, g, b, a] or \"#rrggbb\")");
-    }
-    void ref_field(const char* name, RefSlot& slot) override {
-        if (auto j = take(name)) assign_ref(*j, name, slot);
-    }
-    void ref_list(const char* name, size_t, const std::function<void(size_t)>& resize,
-                  const std::function<RefSlot&(size_t)>& at) override {
-        auto j = take(name);
-        if (!j) return;
-        if (!j->is_array()) {
-            fail(j, name, "expected a list of references");
-            return;
-        }
-        resize(j->items.size());
-        for (size_t i = 0; i < j->items.size(); ++i)
-            assign_ref(j->items[i], name + ("[" + std::to_string(i) + "]"), at(i));
-    }
-    void record_list(const char* name, RecordList& records) override {
-        auto j = take(name);
-        if (!j) return;
-        if (!j->is_array()) {
-            fail(j, name, "expected a list of records");
-            return;
-        }
-        records.resize(j->items.size());
-        for (size_t i = 0; i < j->items.size(); ++i) {
-            const JsonValue& item = j->items[i];
-            const std::string label = class_name_ + "." + name + "[" + std::to_string(i) + "]";
-            if (!item.is_object()) {
-                fail(&item, std::string(name) + "[" + std::to_string(i) + "]", "expected an object");
-                continue;
-            }
-            JsonFieldReader nested(loader_, item, file_, owner_, scope_root_, label);
-            nested.self = self;
-            records.describe_at(i, nested);
-            nested.check_unknown({});
-        }
-    }
-    using Fields::field;
-
-private:
-    const JsonValue* take(const char* name) {
-        const size_t at = spec_.find_member(name);
-        if (at == spec_.members.size()) return nullptr;
-        used_[at] = true;
-        return &spec_.members[at].second;
-    }
-    bool vec(const char* name, float* out, size_t n, const char* shape) {
-        auto j = take(name);
-        if (!j) return false;
-        float tmp[4];
-        if (!read_vec(*j, tmp, n)) {
-            fail(j, name, std::string("expected ") + shape);
-            return false;
-        }
-        if (!all_finite(tmp, n)) warn(j, name, kNotFinite);
-        for (size_t i = 0; i < n; ++i) out[i] = tmp[i];
-        return true;
-    }
-    template <class T, class F>
-    void list(const char* name, std::vector<T>& v, F read, const char* what) {
-        auto j = take(name);
-        if (!j) return;
-        if (!j->is_array()) {
-            fail(j, name, std::string("expected a list of ") + what);
-            return;
-        }
-        std::vector<T> out(j->items.size());
-        for (size_t i = 0; i < j->items.size(); ++i)
-            if (!read(j->items[i], out[i])) {
-                fail(&j->items[i], name, std::string("expected a list of ") + what);
-                return;
-            }
-        v = std::move(out);
-    }
-    void assign_ref(const JsonValue& j, const std::string& name, RefSlot& slot) {
-        if (j.is_null()) {
-            slot.clear();
-            return;
-        }
-        std::string path, component;
-        if (j.is_string()) {
-            path = j.string;
-        } else if (j.is_object() && j.find("object") && j.find("object")->is_string()) {
-            path = j.find("object")->string;
-            if (auto c = j.find("component")) {
-                if (!c->is_string()) return fail(c, name, "\"component\" must be a class name");
-                component = c->string;
-            }
-            for (const auto& [key, value] : j.members)
-                if (key != "object"sv && key != "component"sv)
-                    return fail(&value, name, "unknown key '" + key + "' in a reference");
-        } else {
-            return fail(&j, name, "expected a reference: \"Path/To/Object\" or {\"object\": ..., \"component\": ...}");
-        }
-        GameObject* target = resolve(path);
-        if (!target) return fail(&j, name, "reference '" + path + "' resolves to nothing");
-        std::string why;
-        if (!slot.assign(target, component, why)) fail(&j, name, why);
-    }
-    GameObject* resolve(const std::string& path) const {
-        if (path == ".") return &owner_;
-        if (path.rfind("./", 0) == 0) return owner_.find_child(path.substr(2));
-        // "~" is the root of the prefab the component came with (or of its own tree).
-        if (path == "~" || path.rfind("~/", 0) == 0) {
-            GameObject* root = scope_root_ ? scope_root_ : &owner_.root();
-            return path == "~" ? root : root->find_child(path.substr(2));
-        }
-        if (scope_root_)
-            if (GameObject* o = scope_root_->find_child(path)) return o;
-        const size_t slash = path.find('/');
-        const std::string head = path.substr(0, slash);
-        const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-        auto below = [&](GameObject* r) { return rest.empty() ? r : r->find_child(rest); };
-        for (GameObject* r : loader_.scene_roots_)
-            if (r->name() == head)
-                if (GameObject* o = below(r)) return o;
-        for (GameObject* r : loader_.world_.roots())
-            if (r->scene_handle() == -1 && r->name() == head)
-                if (GameObject* o = below(r)) return o;
-        return nullptr;
-    }
-    void fail(const JsonValue* at, const std::string& field_name, const std::string& message) {
-        loader_.error(file_, at, owner_.path(), class_name_ + "." + field_name, message);
-    }
-    void warn(const JsonValue* at, const std::string& field_name, const std::string& message) {
-        loader_.warn(file_, at, owner_.path(), class_name_ + "." + field_name, message);
-    }
-
-    SceneLoader& loader_;
-    const JsonValue& spec_;
-    const std::string& file_;
-    GameObject& owner_;
-    GameObject* scope_root_;
-    std::string class_name_;
-    std::vector<bool> used_;  // by member of spec_: read by a field
-};
 
 bool SceneLoader::build(const JsonValue& doc, const std::string& file, int scene_handle,
                         std::vector<GameObject*>& roots, std::vector<GameObject*>& created) {

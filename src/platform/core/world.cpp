@@ -8,21 +8,6 @@
 
 namespace engine {
 
-struct World::RoutineEntry {
-    Routine::Handle handle;
-    Behaviour* owner = nullptr;
-    std::string name;
-    RoutineHandle id = 0;
-    WaitKind wait = WaitKind::none;
-    double wake_at = 0;
-    long suspended_frame = 0;
-    std::function<bool()> condition;
-    RoutineEntry* parent = nullptr;
-    bool waiting_for_child = false;
-    bool stopped = false;
-    bool finished = false;
-};
-
 World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
     device_.set_event_sink([this](std::string_view event, std::string_view details) {
         emit(event, details);
@@ -34,8 +19,6 @@ World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
 
 World::~World() {
     // Routines first: their frames may hold references into objects.
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
     routines_.clear();
     for (GameObject* o : all_objects_) mark_doomed(*o);
     destroy_doomed();
@@ -489,18 +472,7 @@ void World::forget_components(const std::unordered_set<const Component*>& gone) 
     for (auto& unseen : unseen_) std::erase_if(unseen, is_gone);
     std::erase_if(pending_start_, is_gone);
     std::erase_if(reported_, [&](const auto& p) { return is_gone(p.first); });
-    std::vector<RoutineEntry*> dropped;
-    for (auto& r : routines_)
-        if (is_gone(r->owner) && r.get() != running_) dropped.push_back(r.get());
-    if (dropped.empty()) return;
-    const std::unordered_set<const RoutineEntry*> dropping(dropped.begin(), dropped.end());
-    for (auto& r : routines_)
-        if (dropping.count(r->parent)) r->parent = nullptr;
-    std::erase_if(routines_, [&](std::unique_ptr<RoutineEntry>& r) {
-        if (!dropping.count(r.get())) return false;
-        recycle_routine_entry(r);
-        return true;
-    });
+    routines_.forget(gone);
 }
 
 void World::destroy_doomed() {
@@ -580,161 +552,6 @@ void World::scene_loaded(int build_index) {
     for (Behaviour* b : pass_)
         if (b && b->is_active_and_enabled())
             guarded(*b, "on_level_was_loaded", [&] { b->on_level_was_loaded(build_index); });
-}
-
-// ---- routines -------------------------------------------------------------------
-
-RoutineHandle World::start_routine(Behaviour& owner, Routine routine, std::string_view name) {
-    if (!routine) return 0;
-    if (!owner.game_object().active_in_hierarchy() || owner.marked_for_destruction()) {
-        Log::warning(std::string(owner.class_name()) + " on '" + owner.game_object().path() +
-                     "': routine '" + std::string(name) + "' not started, the object is inactive");
-        return 0;
-    }
-    std::unique_ptr<RoutineEntry> entry = new_routine_entry();
-    entry->handle = routine.release();
-    entry->owner = &owner;
-    entry->name = name;
-    entry->id = next_routine_++;
-    RoutineEntry& e = *entry;
-    routines_.push_back(std::move(entry));
-    const RoutineHandle id = e.id;
-    resume(e);
-    return id;
-}
-
-// Entries are kept for the next routine: starting one in a steady frame then
-// touches no heap (the name keeps its buffer, the frame comes from its pool).
-std::unique_ptr<World::RoutineEntry> World::new_routine_entry() {
-    if (spare_routines_.empty()) return std::make_unique<RoutineEntry>();
-    std::unique_ptr<RoutineEntry> e = std::move(spare_routines_.back());
-    spare_routines_.pop_back();
-    return e;
-}
-
-void World::recycle_routine_entry(std::unique_ptr<RoutineEntry>& entry) {
-    RoutineEntry& e = *entry;
-    if (e.handle) e.handle.destroy();
-    e.handle = {};
-    e.owner = nullptr;
-    e.name.clear();
-    e.id = 0;
-    e.wait = WaitKind::none;
-    e.wake_at = 0;
-    e.suspended_frame = 0;
-    e.condition = nullptr;
-    e.parent = nullptr;
-    e.waiting_for_child = false;
-    e.stopped = false;
-    e.finished = false;
-    spare_routines_.push_back(std::move(entry));
-}
-
-bool World::resume(RoutineEntry& e) {
-    RoutineEntry* outer = running_;
-    running_ = &e;
-    e.handle.resume();
-    running_ = outer;
-    auto& promise = e.handle.promise();
-    if (promise.error) {
-        try {
-            std::rethrow_exception(promise.error);
-        } catch (const std::exception& ex) {
-            report_error(*e.owner, ("routine " + e.name).c_str(), ex);
-        } catch (...) {
-        }
-        promise.error = nullptr;
-        e.finished = true;
-    } else if (e.handle.done()) {
-        e.finished = true;
-    }
-    if (e.finished) {
-        // The awaiting parent carries on at once.
-        if (RoutineEntry* parent = std::exchange(e.parent, nullptr)) {
-            parent->waiting_for_child = false;
-            if (!parent->stopped && !parent->finished) resume(*parent);
-        }
-        return false;
-    }
-    e.wait = promise.wait;
-    e.suspended_frame = time_.frame_count;
-    switch (e.wait) {
-        case WaitKind::game_seconds: e.wake_at = time_.time + promise.amount; break;
-        case WaitKind::real_seconds: e.wake_at = time_.real_time + promise.amount; break;
-        case WaitKind::until: e.condition = std::move(promise.condition); break;
-        case WaitKind::routine: {
-            Routine::Handle child = std::exchange(promise.child, {});
-            std::unique_ptr<RoutineEntry> entry = new_routine_entry();
-            entry->handle = child;
-            entry->owner = e.owner;
-            entry->name = e.name;
-            entry->id = next_routine_++;
-            entry->parent = &e;
-            e.waiting_for_child = true;
-            RoutineEntry& c = *entry;
-            routines_.push_back(std::move(entry));
-            if (!e.stopped) resume(c);
-            break;
-        }
-        default: break;
-    }
-    return true;
-}
-
-void World::run_routines() {
-    const size_t count = routines_.size();
-    for (size_t i = 0; i < count; ++i) {
-        RoutineEntry& e = *routines_[i];
-        if (e.stopped || e.finished || e.waiting_for_child) continue;
-        if (e.suspended_frame >= time_.frame_count) continue;  // never twice in one frame
-        bool due = false;
-        switch (e.wait) {
-            case WaitKind::game_seconds: due = time_.time + 1e-9 >= e.wake_at; break;
-            case WaitKind::real_seconds: due = time_.real_time + 1e-9 >= e.wake_at; break;
-            case WaitKind::until: {
-                bool ok = false;
-                guarded(*e.owner, "routine condition", [&] { ok = e.condition(); });
-                due = ok;
-                break;
-            }
-            case WaitKind::routine: due = false; break;
-            default: due = true; break;
-        }
-        if (due) resume(e);
-    }
-    // Drop ended routines.
-    bool any = false;
-    for (auto& r : routines_) any |= r->stopped || r->finished;
-    if (!any) return;
-    for (auto& r : routines_) {
-        if (!(r->stopped || r->finished)) continue;
-        for (auto& other : routines_)
-            if (other->parent == r.get()) other->parent = nullptr;
-    }
-    std::erase_if(routines_, [this](std::unique_ptr<RoutineEntry>& r) {
-        if (!(r->stopped || r->finished) || r.get() == running_) return false;
-        recycle_routine_entry(r);
-        return true;
-    });
-}
-
-void World::stop_routines(const Behaviour& owner, std::string_view name, bool all) {
-    for (auto& r : routines_)
-        if (r->owner == &owner && (all || r->name == name)) {
-            r->stopped = true;
-            if (r->parent && !r->parent->stopped && !all) r->parent->waiting_for_child = false;
-        }
-}
-
-void World::stop_routine(RoutineHandle handle) {
-    for (auto& r : routines_)
-        if (r->id == handle) r->stopped = true;
-}
-
-size_t World::routine_count() const {
-    size_t n = 0;
-    for (auto& r : routines_) n += !(r->stopped || r->finished);
-    return n;
 }
 
 // ---- systems and events -----------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/core/input.h"
 #include "platform/core/random.h"
 #include "platform/core/routine.h"
+#include "platform/core/routine_scheduler.h"
 #include "platform/core/settings.h"
 #include "platform/core/system.h"
 #include "platform/core/time.h"
@@ -162,15 +163,19 @@ public:
     bool first_report(const Component& component, std::string_view key);
 
     // ---- routines (used by Behaviour) ----
-    RoutineHandle start_routine(Behaviour& owner, Routine routine, std::string_view name);
-    void stop_routines(const Behaviour& owner, std::string_view name = {}, bool all = true);
-    void stop_routine(RoutineHandle handle);
-    size_t routine_count() const;
+    RoutineHandle start_routine(Behaviour& owner, Routine routine, std::string_view name) {
+        return routines_.start(owner, std::move(routine), name);
+    }
+    void stop_routines(const Behaviour& owner, std::string_view name = {}, bool all = true) {
+        routines_.stop(owner, name, all);
+    }
+    void stop_routine(RoutineHandle handle) { routines_.stop(handle); }
+    size_t routine_count() const { return routines_.count(); }
 
     // Frame steps, public for tests that drive the loop in pieces.
     void run_fixed_steps();
     void run_updates();
-    void run_routines();
+    void run_routines() { routines_.run(); }
     void run_late_updates();
     void run_systems_frame_update();
     void render();
@@ -182,7 +187,6 @@ private:
     friend class SceneManager;
     friend class SceneLoader;
 
-    struct RoutineEntry;
     // is_active_and_enabled, read in place: the frame's passes ask it of every behaviour.
     static bool runs(const Component& c) {
         return c.enabled_ && !c.doomed_ && c.object_ && c.object_->active_in_hierarchy();
@@ -224,9 +228,6 @@ private:
     void forget_components(const std::unordered_set<const Component*>& gone);
     void destroy_doomed();
     void run_delayed_destroys();
-    bool resume(RoutineEntry& e);
-    std::unique_ptr<RoutineEntry> new_routine_entry();
-    void recycle_routine_entry(std::unique_ptr<RoutineEntry>& entry);
     // Used by the scene loader: components added in a batch wake together at its end.
     void begin_loading_batch();
     void end_loading_batch(const std::vector<GameObject*>& created);
@@ -268,10 +269,7 @@ private:
     std::deque<BoundMember> bound_members_;               // a deque: entries stay put while handlers add more
     std::deque<std::vector<Component*>> scratch_lists_;
     size_t scratch_depth_ = 0;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::vector<std::unique_ptr<RoutineEntry>> spare_routines_;  // ended entries, kept for reuse
-    RoutineHandle next_routine_ = 1;
-    RoutineEntry* running_ = nullptr;
+    RoutineScheduler routines_{*this};
 
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> system_pass_;  // copy of systems_ for a pass, made again once they change

@@ -42,6 +42,15 @@ public:
         Behaviour::describe(f);
         f.routine("pause_for", &Runner::pause_for);
     }
+    bool gate = false;
+    Routine until_gate() {
+        co_await wait_until([this] { return gate; });
+        events.push_back("gate open");
+    }
+    Routine until_throws() {
+        co_await wait_until([]() -> bool { throw std::runtime_error("bad condition"); });
+        events.push_back("never");
+    }
     Routine self_stop() {
         events.push_back("before");
         stop_all_routines();
@@ -128,6 +137,42 @@ TEST(Routines, NextFrameAwaitedRoutinesErrorsAndSelfStop) {
     r.start_routine(r.self_stop());
     w.frames(2);
     EXPECT_EQ(r.events, (std::vector<std::string>{"before"}));
+}
+
+TEST(Routines, AConditionWaitResumesTheFrameItHoldsAndAThrowingOneIsLoggedOnce) {
+    TestWorld w;
+    auto& r = w->create_object("R").add_component<Runner>();
+    r.start_routine(r.until_gate());
+    r.start_routine(r.until_throws());
+    w.frames(5);
+    EXPECT_TRUE(r.events.empty());
+    r.gate = true;
+    w.frames(1);
+    EXPECT_EQ(r.events, (std::vector<std::string>{"gate open"}));
+    w.frames(3);
+    EXPECT_EQ(r.events.size(), 1u);  // the throwing one keeps waiting, quietly
+    EXPECT_EQ(std::count_if(w.log().begin(), w.log().end(),
+                            [](const std::string& l) { return l.find("bad condition") != std::string::npos; }),
+              1);
+    EXPECT_EQ(w->routine_count(), 1u);
+}
+
+// A parent awaiting a child, on an object that goes: neither runs again, and
+// another object's routine is untouched.
+TEST(Routines, DestroyingTheOwnerDropsItsRoutinesChildrenIncluded) {
+    TestWorld w;
+    GameObject& doomed = w->create_object("Doomed");
+    auto& gone = doomed.add_component<Runner>();
+    auto& kept = w->create_object("Kept").add_component<Runner>();
+    gone.start_routine(gone.parent());
+    kept.start_routine(kept.waits("kept", 0.5));
+    EXPECT_EQ(w->routine_count(), 3u);
+    w->destroy(doomed);
+    w.frames(1);
+    EXPECT_EQ(w->routine_count(), 1u);
+    w.seconds(0.6);
+    EXPECT_EQ(kept.events.back(), "kept end");
+    EXPECT_EQ(w->routine_count(), 0u);
 }
 
 namespace {
