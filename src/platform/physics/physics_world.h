@@ -18,10 +18,14 @@
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;
+class btCollisionShape;
 class btConvexShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btPersistentManifold;
+class btRigidBody;
+class btTransform;
+class btVector3;
 class btSequentialImpulseConstraintSolver;
 struct btDbvtNode;
 
@@ -29,6 +33,7 @@ namespace engine {
 
 class Behaviour;
 class Collider;
+class GameObject;
 class RigidBody;
 class WheelCollider;
 struct PhysicsEntry;
@@ -98,14 +103,27 @@ public:
     void transform_moved(Transform& transform) override;
 
 private:
+    enum class ReportType { enter, stay, exit, collision };
     struct Overlap;
     struct Contact;
     struct Event;
+    struct Motion;
+    struct BodyParts;
 
     void resolve_attachments();
-    RigidBody* owner_of(const Collider& c) const;
-    RigidBody* owner_of_wheel(const WheelCollider& w) const;
+    RigidBody* owner_of(const GameObject& start) const;
     void rebuild_body(RigidBody& body);
+    Motion motion_of(const RigidBody& body) const;
+    bool buildable(RigidBody& body);
+    BodyParts gather_parts(RigidBody& body, PhysicsEntry& e);
+    btCollisionShape& make_body_shape(PhysicsEntry& e, const std::vector<btTransform>& locals);
+    std::unique_ptr<btRigidBody> make_rigid(RigidBody& body, PhysicsEntry& e, btCollisionShape& shape,
+                                            const BodyParts& parts);
+    static btVector3 body_inertia(const RigidBody& body, const PhysicsEntry& e, const btCollisionShape& shape);
+    static void sweep_when_fast(btRigidBody& rigid, const btCollisionShape& shape);
+    static void set_kind(const RigidBody& body, PhysicsEntry& e, btRigidBody& rigid);
+    void register_body(RigidBody& body, std::unique_ptr<PhysicsEntry> e, const Motion& motion);
+    static void start_poses(PhysicsEntry& entry, RigidBody& body);
     void rebuild_collider(Collider& c);
     void drop_entry(PhysicsEntry* entry);
     void drop_body_entry(RigidBody& body);
@@ -114,6 +132,8 @@ private:
     void add_to_bullet(PhysicsEntry& e);
 
     void follow_scene_objects();
+    void follow_kinematic(PhysicsEntry& e);
+    void follow_moved_dynamic(PhysicsEntry& e);
     void note_resting();
     void follow_moved_statics();
     bool follow_static(PhysicsEntry& e);
@@ -127,12 +147,15 @@ private:
     void write_back();
     void place_riding_zones();
     void find_events();
+    void read_manifold(btPersistentManifold& m);
+    void report_overlaps();
+    void keep_current();
     void note_overlap(Collider* a, Collider* b);
     void note_contact(PhysicsEntry* a, PhysicsEntry* b, btPersistentManifold& m, int point);
     void dispatch(std::vector<Event>& events, std::vector<Behaviour*>& scratch);
     void end_overlaps_of(const Collider& c);
     void end_contacts_of(const PhysicsEntry* e);
-    void send_trigger(int kind, Collider& self, Collider& other, std::vector<Behaviour*>& scratch);
+    void send_trigger(ReportType kind, Collider& self, Collider& other, std::vector<Behaviour*>& scratch);
     void send_collision(const Event& e, bool first_side, std::vector<Behaviour*>& scratch);
     void gather_targets(Collider& c, std::vector<Behaviour*>& out) const;
     void ease_bodies();
