@@ -9,6 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/engine_assert.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collider_shape.h"
@@ -113,8 +114,10 @@ bool PhysicsWorld::make_shape(Collider& c, bool moving, ColliderShape& out) {
 }
 
 void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
+    ENGINE_ASSERT(e.object && !e.object->getBroadphaseHandle(), "an entry joins Bullet once");
     e.object->setUserPointer(&e);
     if (e.stays_put()) {
+        ENGINE_ASSERT(e.collider, "a static entry stands for one collider");
         // Static objects live in the broadphase only, so Bullet's passes over
         // its object list every step (bounds, islands, saved states) skip them;
         // contacts, rays and sweeps find them through the broadphase as before.
@@ -153,7 +156,8 @@ void PhysicsWorld::drop_entry(PhysicsEntry* e) {
         else dynamics_->removeCollisionObject(e->object.get());
     }
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; });
-    if (it != entries_.end()) entries_.erase(it);
+    ENGINE_ASSERT(it != entries_.end(), "a dropped entry is one of ours");
+    entries_.erase(it);
 }
 
 void PhysicsWorld::unwatch(PhysicsEntry& e) {
@@ -360,6 +364,7 @@ void PhysicsWorld::set_kind(const RigidBody& body, PhysicsEntry& e, btRigidBody&
 }
 
 void PhysicsWorld::register_body(RigidBody& body, std::unique_ptr<PhysicsEntry> e, const Motion& motion) {
+    ENGINE_ASSERT(!body.entry_ && !body.body_, "a body holds one entry at a time");
     PhysicsEntry& entry = *e;
     entries_.push_back(std::move(e));
     add_to_bullet(entry);

@@ -10,6 +10,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/engine_assert.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_entry.h"
@@ -31,6 +32,8 @@ constexpr float kSweptSteps = 1.2f;
 
 void PhysicsWorld::fixed_step(float dt) {
     if (!(dt > 0)) return;
+    ENGINE_ASSERT(!stepping_, "a step is not re-entered (from a report or a wheel)");
+    stepping_ = true;
     const auto started = std::chrono::steady_clock::now();
     step_length_ = dt;
     refresh();
@@ -57,6 +60,7 @@ void PhysicsWorld::fixed_step(float dt) {
     dispatch(events_, targets_);
     events_.clear();
     step_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    stepping_ = false;
 }
 
 // Moving objects join Bullet's tree of fixed ones only in its step, after
@@ -242,7 +246,8 @@ void PhysicsWorld::sense_together(std::span<WheelCollider* const> wheels) {
         any = any || aimed;
     }
     if (!any) return;
-    // An aimed wheel works, so its body has an entry.
+    ENGINE_ASSERT(wheels.front()->owner_ && wheels.front()->owner_->entry(),
+                  "an aimed wheel works, so its body has an entry");
     raycast_past(wheels.front()->owner_->entry(), wheel_rays_);
     for (size_t k = 0; k < wheels.size(); ++k)
         if (wheel_aimed_[k]) wheels[k]->land(*this, wheel_rays_[k].found, wheel_rays_[k].hit);

@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/engine_assert.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_entry.h"
@@ -102,6 +103,7 @@ uint64_t PhysicsWorld::transform_version() const {
 // ---- registration, called by the components
 
 void PhysicsWorld::add_body(RigidBody& body) {
+    ENGINE_ASSERT(std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end(), "a body registers once");
     body.physics_ = this;
     body.dirty_ = true;
     body.frozen_ = false;
@@ -110,6 +112,7 @@ void PhysicsWorld::add_body(RigidBody& body) {
 }
 
 void PhysicsWorld::remove_body(RigidBody& body) {
+    ENGINE_ASSERT(body.physics_ == this, "a body leaves the world it joined");
     drop_body_entry(body);
     erase_one(bodies_, &body);
     for (Collider* c : colliders_)
@@ -130,6 +133,8 @@ void PhysicsWorld::body_changed(RigidBody& body) {
 }
 
 void PhysicsWorld::add_collider(Collider& c) {
+    ENGINE_ASSERT(std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end(),
+                  "a collider registers once");
     c.physics_ = this;
     c.dirty_ = true;
     colliders_.push_back(&c);
@@ -137,6 +142,7 @@ void PhysicsWorld::add_collider(Collider& c) {
 }
 
 void PhysicsWorld::remove_collider(Collider& c) {
+    ENGINE_ASSERT(c.physics_ == this, "a collider leaves the world it joined");
     end_overlaps_of(c);
     if (c.entry_ && c.entry_->kind == PhysicsEntry::Kind::body) {
         PhysicsEntry* e = c.entry_;
@@ -161,6 +167,7 @@ void PhysicsWorld::collider_changed(Collider& c) {
 }
 
 void PhysicsWorld::add_wheel(WheelCollider& wheel) {
+    ENGINE_ASSERT(std::find(wheels_.begin(), wheels_.end(), &wheel) == wheels_.end(), "a wheel registers once");
     wheel.physics_ = this;
     wheels_.push_back(&wheel);
     attachments_dirty_ = dirty_ = true;

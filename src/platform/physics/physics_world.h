@@ -194,6 +194,7 @@ private:
     bool dirty_ = false;
     bool attachments_dirty_ = false;
     bool refreshing_ = false;
+    bool stepping_ = false;  // inside fixed_step
 
     std::vector<Overlap> overlaps_;
     std::vector<Contact> contacts_;

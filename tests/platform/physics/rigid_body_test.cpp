@@ -237,3 +237,15 @@ TEST(RigidBody, FastSmallBodiesDoNotPassThroughThinWalls) {
         EXPECT_LT(shot.transform().position().z, 5.0f) << speed;
     }
 }
+
+#ifdef SNOWPLOW_ASSERTS
+// A component registered twice would be stepped and freed twice: the world stops at once.
+TEST(PhysicsWorldDeathTest, AComponentRegisteredTwiceStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestWorld w;
+    GameObject& box = crate(w, "Crate", {0, 4, 0});
+    auto& physics = w->system<PhysicsWorld>();
+    EXPECT_DEATH(physics.add_body(*box.get_component<RigidBody>()), "a body registers once");
+    EXPECT_DEATH(physics.add_collider(*box.get_component<BoxCollider>()), "a collider registers once");
+}
+#endif
