@@ -40,20 +40,6 @@ btVector3 inertia_about_center_of_mass(const btCollisionShape& shape, float mass
 
 }  // namespace
 
-// refresh() may rebuild the entry a query was told to ignore (freeing it):
-// it is found again through the body or collider it stands for.
-const PhysicsEntry* PhysicsWorld::refresh_keeping(const PhysicsEntry* entry) {
-    if (!entry) {
-        refresh();
-        return nullptr;
-    }
-    RigidBody* body = entry->kind == PhysicsEntry::Kind::body ? entry->body : nullptr;
-    Collider* collider = body ? nullptr : entry->collider;
-    refresh();
-    if (body) return body->entry();
-    return collider ? collider->entry() : nullptr;
-}
-
 void PhysicsWorld::refresh() {
     if (!dirty_ || refreshing_) return;
     refreshing_ = true;

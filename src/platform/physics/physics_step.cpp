@@ -248,9 +248,9 @@ void PhysicsWorld::sense_together(std::span<WheelCollider* const> wheels) {
     if (!any) return;
     ENGINE_ASSERT(wheels.front()->owner_ && wheels.front()->owner_->entry(),
                   "an aimed wheel works, so its body has an entry");
-    raycast_past(wheels.front()->owner_->entry(), wheel_rays_);
+    raycast(wheel_rays_, {.ignore = wheels.front()->owner_->entry()});
     for (size_t k = 0; k < wheels.size(); ++k)
-        if (wheel_aimed_[k]) wheels[k]->land(*this, wheel_rays_[k].found, wheel_rays_[k].hit);
+        if (wheel_aimed_[k]) wheels[k]->land(*this, wheel_rays_[k].hit);
 }
 
 void PhysicsWorld::write_back() {

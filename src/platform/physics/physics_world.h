@@ -7,6 +7,7 @@
 // changed is rebuilt lazily before the next step or query.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/core/math.h"
 #include "platform/core/system.h"
 #include "platform/core/transform.h"
+#include "platform/physics/query_filter.h"
 #include "platform/physics/raycast_hit.h"
 
 class btBroadphaseInterface;
@@ -52,33 +54,27 @@ public:
     Vec3 gravity() const { return gravity_; }
     void set_gravity(Vec3 g);
 
-    // Nearest collider along the ray within max_distance (metres). The direction
-    // need not be normalised; a zero one hits nothing.
-    bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit,
-                 bool include_triggers = false);
-    // As raycast, passing through one collision object (a wheel's own body).
-    bool raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
-                      RaycastHit& hit, bool include_triggers = false);
+    // Nearest collider along the ray within max_distance (metres); nothing
+    // when none. The direction need not be normalised; a zero one hits nothing.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance, QueryFilter filter = {});
     // One ray of a batch: its question and, after the cast, its answer.
     struct Ray {
         Vec3 origin{0};
         Vec3 direction{0, 0, 1};
         float max_distance = 0;  // metres
-        RaycastHit hit;
-        bool found = false;
+        std::optional<RaycastHit> hit;
     };
-    // Several rays past one collision object, solids only, each answered as
-    // the single raycast_past would answer it; the broadphase is searched
-    // once for all of them (a car's three rays ahead, a car's wheels).
-    void raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays);
-    // As raycast with a ball of `radius` metres; `ignore` is passed through (a camera's own vehicle).
-    bool sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
-                     bool include_triggers = false, const PhysicsEntry* ignore = nullptr);
-    // Sweeps a convex shape (turned by `rotation`) from one point to another
-    // past the collision object `ignore`; solids only. hit.distance is the
-    // fraction of the way travelled times its length.
-    bool sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation,
-               const PhysicsEntry* ignore, RaycastHit& hit);
+    // Several rays, each answered as the single raycast would answer it; for
+    // solids the broadphase is searched once for all of them (a car's three
+    // rays ahead, a car's wheels).
+    void raycast(std::span<Ray> rays, QueryFilter filter = {});
+    // As raycast with a ball of `radius` metres (a camera keeping clear of walls).
+    std::optional<RaycastHit> sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,
+                                          QueryFilter filter = {});
+    // Sweeps a convex shape (turned by `rotation`) from one point to another.
+    // hit->distance is the fraction of the way travelled times its length.
+    std::optional<RaycastHit> sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation,
+                                    QueryFilter filter = {});
 
     long step_count() const { return steps_; }
     // Wall seconds spent in the steps so far (the frame loop's physics share).
@@ -97,8 +93,9 @@ public:
     void remove_wheel(WheelCollider& wheel);
     // Builds whatever changed since the last step.
     void refresh();
-    // The same, returning `entry` as it is afterwards (a rebuild replaces it).
-    const PhysicsEntry* refresh_keeping(const PhysicsEntry* entry);
+    // The same, returning the filter with its `ignore` as it is afterwards (a
+    // rebuild replaces it; one removed or stale before is let go).
+    QueryFilter refresh_keeping(QueryFilter filter);
     // A static collider's object moved: followed at the next step.
     void transform_moved(Transform& transform) override;
 
@@ -167,9 +164,9 @@ private:
     template <class Crosses, class Box>
     bool gather_fixed_solids(const Crosses& crosses, const Box& within);
     static constexpr size_t kTogether = 8;  // rays set up at once
-    void cast_together(const PhysicsEntry* ignore, std::span<Ray> rays);  // kTogether at most
-    bool cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
-                    RaycastHit& hit);
+    void cast_together(std::span<Ray> rays, const QueryFilter& filter);  // kTogether at most, solids only
+    std::optional<RaycastHit> cast_alone(const RayEnds& ends, const QueryFilter& filter);
+    bool is_entry(const PhysicsEntry* entry) const;
     uint64_t transform_version() const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -81,12 +81,12 @@ TEST(RigidBody, KinematicBodiesAndStaticCollidersFollowTheirObjects) {
     lift.transform().set_position({0, 0, 10});
     wall.transform().set_position({0, 0, -10});
     steps(w, 1);
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 5, 10}, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &lift);
-    ASSERT_TRUE(physics.raycast({0, 5, -10}, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &wall);
-    EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE(hit = physics.raycast({0, 5, 10}, {0, -1, 0}, 10));
+    EXPECT_EQ(hit->game_object(), &lift);
+    ASSERT_TRUE(hit = physics.raycast({0, 5, -10}, {0, -1, 0}, 10));
+    EXPECT_EQ(hit->game_object(), &wall);
+    EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10));
 }
 
 TEST(RigidBody, KinematicBodyPushesADynamicOne) {
