@@ -54,9 +54,8 @@ void CameraCollision::update() {
 float CameraCollision::clear_rise(engine::Vec3 at, float pulled_in, const engine::PhysicsEntry* own) {
     float up = std::min(std::max(rise, 0.0f) * pulled_in, std::max(max_rise, 0.0f));
     if (!(up > 1e-3f)) return 0;
-    engine::RaycastHit hit;
-    if (physics().sphere_cast(at, radius, engine::Vec3(0, 1, 0), up, hit, false, own))
-        up = std::clamp(hit.distance - std::max(margin, 0.0f), 0.0f, up);
+    if (const auto hit = physics().sphere_cast(at, radius, engine::Vec3(0, 1, 0), up, {.ignore = own}))
+        up = std::clamp(hit->distance - std::max(margin, 0.0f), 0.0f, up);
     return up;
 }
 
@@ -84,12 +83,12 @@ void CameraCollision::late_update() {
     for (const engine::GameObject* o = tracked; o && !own; o = o->parent())
         if (auto* body = o->get_component<engine::RigidBody>()) own = body->entry();
     float allowed = full;
-    engine::RaycastHit hit;
     // Short of what is in the way by the margin; `closest` may eat into the
     // margin but never carries the camera past the first contact (a wall an
     // arm's length behind a vehicle pressed against it would swallow the view).
-    if (radius > 0 && physics().sphere_cast(from, radius, way, full, hit, false, own)) {
-        const float contact = std::clamp(hit.distance, 0.0f, full);
+    const auto hit = radius > 0 ? physics().sphere_cast(from, radius, way, full, {.ignore = own}) : std::nullopt;
+    if (hit) {
+        const float contact = std::clamp(hit->distance, 0.0f, full);
         allowed = std::max(contact - std::max(margin, 0.0f), std::min(std::max(closest, 0.0f), contact));
     }
 

@@ -39,10 +39,10 @@ void CameraSwitch::update() {
     // A tap on a HUD button is the button's, even over the switch.
     if (auto* ui = world().find_system<engine::UiSystem>(); ui && ui->raycast(at)) return;
     const engine::Ray ray = hcamera->screen_point_to_ray(at);
-    engine::RaycastHit h;
-    const bool any = world().system<engine::PhysicsWorld>().raycast(ray.origin, ray.direction, kRayLength, h, true);
-    hit = any ? h.game_object() : nullptr;
-    if (!any || hit.get() != &*camSwitch) return;
+    const engine::QueryFilter zones_too{.hit_triggers = true};  // the switch is a trigger zone
+    const auto h = world().system<engine::PhysicsWorld>().raycast(ray.origin, ray.direction, kRayLength, zones_too);
+    hit = h ? h->game_object() : nullptr;
+    if (!h || hit.get() != &*camSwitch) return;
     toggle();
 }
 

@@ -198,8 +198,7 @@ bool LookAtTarget::in_sight(const Sight& s, engine::Vec3 point, engine::Vec3 her
     const engine::Vec3 way{here.x - point.x, 0, here.z - point.z};
     const float length = glm::length(way);
     if (length < 1e-3f) return true;
-    engine::RaycastHit hit;
-    return !s.physics->raycast_past(s.own, from, way / length, length, hit);
+    return !s.physics->raycast(from, way / length, length, {.ignore = s.own});
 }
 
 // The point aimed at, or while it is out of sight the last one before it that

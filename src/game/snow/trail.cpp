@@ -177,9 +177,9 @@ void Trail::take(Point& p, const engine::Transform& t) {
     // it starts below the vehicle's own body.
     constexpr float kRise = 0.15f, kReach = 1.5f;  // metres
     engine::PhysicsWorld* physics = world().find_system<engine::PhysicsWorld>();
-    engine::RaycastHit hit;
-    if (physics && physics->raycast(p.position + Vec3(0, kRise, 0), Vec3(0, -1, 0), kReach, hit))
-        p.position.y = hit.point.y + std::clamp(groundOffset, 0.0f, 0.5f);
+    if (!physics) return;
+    if (const auto hit = physics->raycast(p.position + Vec3(0, kRise, 0), Vec3(0, -1, 0), kReach))
+        p.position.y = hit->point.y + std::clamp(groundOffset, 0.0f, 0.5f);
 }
 
 Vec3 Trail::half_across(Point& p, float half) const {

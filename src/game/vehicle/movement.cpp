@@ -37,10 +37,10 @@ void Movement::update() {
         rays[i].direction = d;
         rays[i].max_distance = kRayLength;
     }
-    physics.raycast_past(self, rays);
+    physics.raycast(rays, {.ignore = self});
     for (const engine::PhysicsWorld::Ray& ray : rays) {
-        if (!ray.found) continue;
-        const engine::RaycastHit& hit = ray.hit;
+        if (!ray.hit) continue;
+        const engine::RaycastHit& hit = *ray.hit;
         raycast = hit;
         control = false;
         const engine::GameObject& other = hit.collider->game_object();

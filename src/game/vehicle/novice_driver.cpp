@@ -144,11 +144,11 @@ NoviceDriver::Sight NoviceDriver::look(engine::CarController& car) {
     }
     // Refreshed first: the refresh may rebuild the vehicle's own entry.
     physics_->refresh();
-    physics_->raycast_past(body_entry(car.game_object()), rays);
+    physics_->raycast(rays, {.ignore = body_entry(car.game_object())});
     for (int i = 0; i < kRays; ++i) {
         const engine::PhysicsWorld::Ray& r = rays[static_cast<size_t>(i)];
         // Ground and the tops of gentle slopes are road, not an obstacle.
-        s.clear[static_cast<size_t>(i)] = r.found && r.hit.normal.y < 0.7f ? r.hit.distance : look_ahead;
+        s.clear[static_cast<size_t>(i)] = r.hit && r.hit->normal.y < 0.7f ? r.hit->distance : look_ahead;
     }
     return s;
 }

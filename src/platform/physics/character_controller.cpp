@@ -54,13 +54,13 @@ bool CharacterController::usable() {
     return sweeper_ && in_world();
 }
 
-Vec3 CharacterController::sweep(Vec3 from, Vec3 delta, RaycastHit& hit, bool& touched) {
-    touched = false;
+Vec3 CharacterController::sweep(Vec3 from, Vec3 delta, std::optional<RaycastHit>& hit) {
+    hit.reset();
     const float length = glm::length(delta);
     if (length < 1e-6f) return from;
-    if (!physics()->sweep(*sweeper_, from, from + delta, kIdentity, entry(), hit)) return from + delta;
-    touched = true;
-    const float travel = std::max(0.0f, hit.distance - skin_width);
+    hit = physics()->sweep(*sweeper_, from, from + delta, kIdentity, {.ignore = entry()});
+    if (!hit) return from + delta;
+    const float travel = std::max(0.0f, hit->distance - skin_width);
     return from + delta * (travel / length);
 }
 
@@ -68,13 +68,12 @@ Vec3 CharacterController::slide(Vec3 from, Vec3 delta, int& flags) {
     const float walkable = std::cos(glm::radians(std::clamp(slope_limit, 0.0f, 90.0f)));
     Vec3 p = from;
     for (int i = 0; i < 4 && glm::length(delta) > 1e-5f; ++i) {
-        RaycastHit hit;
-        bool touched = false;
-        const Vec3 reached = sweep(p, delta, hit, touched);
+        std::optional<RaycastHit> hit;
+        const Vec3 reached = sweep(p, delta, hit);
         const Vec3 left = delta - (reached - p);
         p = reached;
-        if (!touched) break;
-        Vec3 n = hit.normal;
+        if (!hit) break;
+        Vec3 n = hit->normal;
         if (n.y < walkable) {
             flags |= n.y < -0.5f ? above : sides;
             // Too steep to walk up: a wall, whatever its lean.
@@ -112,22 +111,21 @@ int CharacterController::move(Vec3 motion) {
     const float up = std::max(motion.y, 0.0f), down = std::max(-motion.y, 0.0f);
     const float step = grounded_ && glm::length(across) > 1e-6f ? std::max(step_offset, 0.0f) : 0.0f;
     int flags = none;
-    RaycastHit hit;
-    bool touched = false;
+    std::optional<RaycastHit> hit;
 
     // Up (the jump, and the lift over a step), across, then back down.
-    Vec3 p = sweep(start, {0, up + step, 0}, hit, touched);
-    if (touched && up > 0) flags |= above;
+    Vec3 p = sweep(start, {0, up + step, 0}, hit);
+    if (hit && up > 0) flags |= above;
     const float raised = p.y - start.y;
     p = slide(p, across, flags);
     flags &= ~below;  // only the way down decides the footing
     const float snap = grounded_ && motion.y <= 0 ? std::max(step_offset, 0.0f) : 0.0f;
     const float drop = raised + down + snap;
-    const Vec3 dropped = sweep(p, {0, -drop, 0}, hit, touched);
-    if (touched && hit.normal.y >= walkable) {
+    const Vec3 dropped = sweep(p, {0, -drop, 0}, hit);
+    if (hit && hit->normal.y >= walkable) {
         p = dropped;
         flags |= below;
-    } else if (touched) {
+    } else if (hit) {
         p = slide(dropped, {0, -(drop - (p.y - dropped.y)), 0}, flags);  // slides off what is too steep
         flags |= sides;
     } else {

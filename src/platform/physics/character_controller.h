@@ -4,6 +4,7 @@
 // steps no higher than step_offset, and keeping to the ground it stands on.
 // Trigger zones see it; dynamic bodies bump into it. It ignores rotation.
 #include <memory>
+#include <optional>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/raycast_hit.h"
@@ -42,8 +43,8 @@ public:
 
 private:
     bool usable();
-    // How far along `delta` the capsule gets (the hit filled when it stops short).
-    Vec3 sweep(Vec3 from, Vec3 delta, RaycastHit& hit, bool& touched);
+    // How far along `delta` the capsule gets (`hit` says what stopped it short).
+    Vec3 sweep(Vec3 from, Vec3 delta, std::optional<RaycastHit>& hit);
     Vec3 slide(Vec3 from, Vec3 delta, int& flags);
     void place(Vec3 capsule_center);
 

@@ -11,6 +11,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_entry.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/physics/static_grid.h"
 
 namespace engine {
@@ -20,15 +21,19 @@ namespace {
 // Bullet's ray tests against convex shapes lose centimetres (or miss) on
 // boxes hundreds of metres long, and big boxes make grounds. Boxes are met
 // exactly here, before Bullet would test them; everything else goes to Bullet.
+// An object the query passes through: its entry is `ignore` (compared, never read).
+bool ignored(const btBroadphaseProxy& proxy, const PhysicsEntry* ignore) {
+    return ignore && entry_of(static_cast<const btCollisionObject*>(proxy.m_clientObject)) == ignore;
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
-    const btCollisionObject* ignore = nullptr;
+    const PhysicsEntry* ignore = nullptr;
     btVector3 from{0, 0, 0}, to{0, 0, 0};
     mutable int part = -1;
     mutable btVector3 normal{0, 1, 0};
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0 || proxy->m_clientObject == ignore)
-            return false;
+        if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0 || ignored(*proxy, ignore)) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
         hit_box(*object);
@@ -76,13 +81,13 @@ private:
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    const btCollisionObject* ignore = nullptr;
+    const PhysicsEntry* ignore = nullptr;
     const btCollisionObject* object = nullptr;
     int part = -1;
     btVector3 normal{0, 1, 0};
     btVector3 point{0, 0, 0};
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0 && proxy->m_clientObject != ignore;
+        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0 && !ignored(*proxy, ignore);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
         m_closestHitFraction = r.m_hitFraction;
@@ -206,10 +211,10 @@ void shoot(const RayShot& shot, RayCallback& cb, const std::vector<const btDbvtN
 
 // Solids, and zones when asked, passing through `ignore`: what every query looks for.
 template <class Callback>
-void look_for(Callback& cb, const PhysicsEntry* ignore, bool include_triggers) {
+void look_for(Callback& cb, const QueryFilter& filter) {
     cb.m_collisionFilterGroup = physics_group::all;
-    cb.m_collisionFilterMask = physics_group::solids | (include_triggers ? physics_group::zones : 0);
-    cb.ignore = ignore ? ignore->object.get() : nullptr;
+    cb.m_collisionFilterMask = physics_group::solids | (filter.hit_triggers ? physics_group::zones : 0);
+    cb.ignore = filter.ignore;
 }
 
 // A hit's normal as the world gives it, made unit; straight up when it has none.
@@ -235,68 +240,93 @@ struct RayEnds {
         to = to_bt(o + d / length * reach);
         return true;
     }
-    RayCallback callback(const PhysicsEntry* ignore, bool include_triggers) const {
+    RayCallback callback(const QueryFilter& filter) const {
         RayCallback cb;
-        look_for(cb, ignore, include_triggers);
+        look_for(cb, filter);
         cb.from = from;
         cb.to = to;
         cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         return cb;
     }
-    bool answer(const RayCallback& cb, RaycastHit& hit) const {
-        if (!cb.hasHit()) return false;
+    std::optional<RaycastHit> answer(const RayCallback& cb) const {
+        if (!cb.hasHit()) return std::nullopt;
         const PhysicsEntry* e = entry_of(cb.m_collisionObject);
         Collider* c = e ? e->part(cb.part) : nullptr;
-        if (!c) return false;
+        if (!c) return std::nullopt;
+        RaycastHit hit;
         hit.collider = c;
         hit.distance = cb.m_closestHitFraction * reach;
         hit.point = origin + direction / length * hit.distance;
         hit.normal = unit_normal(cb.normal);
-        return true;
+        return hit;
     }
 };
 
 // ---- queries --------------------------------------------------------------------
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit, bool include_triggers) {
-    return raycast_past(nullptr, origin, direction, max_distance, hit, include_triggers);
+bool PhysicsWorld::is_entry(const PhysicsEntry* entry) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e.get() == entry; });
 }
 
-bool PhysicsWorld::raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
-                                RaycastHit& hit, bool include_triggers) {
-    ignore = refresh_keeping(ignore);
+// refresh() may rebuild the entry a query passes through (freeing it): it is
+// found again through the body or collider it stands for. It is read only
+// once it is known to be one of ours (one removed, or taken before an earlier
+// rebuild, is let go); with nothing to rebuild it is only ever compared.
+QueryFilter PhysicsWorld::refresh_keeping(QueryFilter filter) {
+    if (!filter.ignore || !dirty_ || refreshing_) {
+        refresh();
+        return filter;
+    }
+    const PhysicsEntry* live = is_entry(filter.ignore) ? filter.ignore : nullptr;
+    RigidBody* body = live && live->kind == PhysicsEntry::Kind::body ? live->body : nullptr;
+    Collider* collider = live && !body ? live->collider : nullptr;
+    refresh();
+    filter.ignore = body ? body->entry() : collider ? collider->entry() : nullptr;
+    return filter;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                QueryFilter filter) {
+    filter = refresh_keeping(filter);
     RayEnds ends;
-    if (!ends.set(origin, direction, max_distance)) return false;
-    return cast_alone(ends, ignore, include_triggers, hit);
+    if (!ends.set(origin, direction, max_distance)) return std::nullopt;
+    return cast_alone(ends, filter);
 }
 
-bool PhysicsWorld::cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
-                              RaycastHit& hit) {
-    RayCallback cb = ends.callback(ignore, include_triggers);
+std::optional<RaycastHit> PhysicsWorld::cast_alone(const RayEnds& ends, const QueryFilter& filter) {
+    RayCallback cb = ends.callback(filter);
     const RayShot shot(ends.from, ends.to);
     BoxQuery around;
     around.take(ends.from, ends.to);
     pad(around.lo, around.hi);
-    const bool solids_only = !include_triggers && shot.nested_boxes_agree();
+    const bool solids_only = !filter.hit_triggers && shot.nested_boxes_agree();
     gather_leaves(shot, solids_only ? &around : nullptr);
     shoot(shot, cb, leaves_, false);
-    return ends.answer(cb, hit);
+    return ends.answer(cb);
 }
 
-void PhysicsWorld::raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays) {
-    ignore = refresh_keeping(ignore);
+void PhysicsWorld::raycast(std::span<Ray> rays, QueryFilter filter) {
+    filter = refresh_keeping(filter);
+    if (filter.hit_triggers) {
+        // Zones are left out of the shared search: each ray walks on its own.
+        for (Ray& r : rays) {
+            RayEnds ends;
+            r.hit = ends.set(r.origin, r.direction, r.max_distance) ? cast_alone(ends, filter) : std::nullopt;
+        }
+        return;
+    }
     for (size_t i = 0; i < rays.size(); i += kTogether)
-        cast_together(ignore, rays.subspan(i, std::min(kTogether, rays.size() - i)));
+        cast_together(rays.subspan(i, std::min(kTogether, rays.size() - i)), filter);
 }
 
-void PhysicsWorld::cast_together(const PhysicsEntry* ignore, std::span<Ray> rays) {
+void PhysicsWorld::cast_together(std::span<Ray> rays, const QueryFilter& filter) {
     RayEnds ends[kTogether];
     bool cast[kTogether];
     BoxQuery box;
     bool any = false;
     for (size_t k = 0; k < rays.size(); ++k) {
         Ray& r = rays[k];
-        r.found = false;
+        r.hit.reset();
         cast[k] = ends[k].set(r.origin, r.direction, r.max_distance);
         if (cast[k]) box.take(ends[k].from, ends[k].to);
         any = any || cast[k];
@@ -309,15 +339,15 @@ void PhysicsWorld::cast_together(const PhysicsEntry* ignore, std::span<Ray> rays
     bool alone[kTogether] = {};  // rays that need a walk of their own, after the others
     for (size_t k = 0; k < rays.size(); ++k) {
         if (!cast[k]) continue;
-        RayCallback cb = ends[k].callback(ignore, false);
+        RayCallback cb = ends[k].callback(filter);
         const RayShot shot(ends[k].from, ends[k].to);
         alone[k] = !shot.nested_boxes_agree();
         if (alone[k]) continue;
         shoot(shot, cb, leaves_, true);
-        rays[k].found = ends[k].answer(cb, rays[k].hit);
+        rays[k].hit = ends[k].answer(cb);
     }
     for (size_t k = 0; k < rays.size(); ++k)
-        if (alone[k]) rays[k].found = cast_alone(ends[k], ignore, false, rays[k].hit);
+        if (alone[k]) rays[k].hit = cast_alone(ends[k], filter);
 }
 
 template <class Crosses, class Box>
@@ -347,43 +377,47 @@ bool PhysicsWorld::gather_fixed_solids(const Crosses& crosses, const Box& within
     return true;
 }
 
-bool PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
-                               bool include_triggers, const PhysicsEntry* ignore) {
-    ignore = refresh_keeping(ignore);
+std::optional<RaycastHit> PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,
+                                                    QueryFilter filter) {
+    filter = refresh_keeping(filter);
     const float length = glm::length(direction);
-    if (!(length > 1e-9f) || !(radius > 0) || !finite(origin) || !(max_distance > 0)) return false;
+    if (!(length > 1e-9f) || !(radius > 0) || !finite(origin) || !(max_distance > 0)) return std::nullopt;
     const float reach = std::min(max_distance, 1e6f);
     btSphereShape sphere(radius);
     SweepCallback cb;
-    look_for(cb, ignore, include_triggers);
+    look_for(cb, filter);
     const Vec3 to = origin + direction / length * reach;
     dynamics_->convexSweepTest(&sphere, to_bt(origin, kIdentity), to_bt(to, kIdentity), cb);
-    if (!cb.hasHit()) return false;
+    if (!cb.hasHit()) return std::nullopt;
     const PhysicsEntry* e = entry_of(cb.object);
     Collider* c = e ? e->part(cb.part) : nullptr;
-    if (!c) return false;
+    if (!c) return std::nullopt;
+    RaycastHit hit;
     hit.collider = c;
     hit.distance = cb.m_closestHitFraction * reach;
     hit.point = to_vec(cb.point);
     hit.normal = glm::normalize(to_vec(cb.normal) + Vec3(0, 1e-12f, 0));
-    return true;
+    return hit;
 }
 
-bool PhysicsWorld::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation, const PhysicsEntry* ignore,
-                         RaycastHit& hit) {
-    ignore = refresh_keeping(ignore);
+// A sweep stops at whatever it meets, even a part no collider answers for
+// (then hit->collider is null).
+std::optional<RaycastHit> PhysicsWorld::sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation,
+                                              QueryFilter filter) {
+    filter = refresh_keeping(filter);
     const float length = glm::length(to - from);
-    if (!(length > 1e-7f) || !finite(from) || !finite(to)) return false;
+    if (!(length > 1e-7f) || !finite(from) || !finite(to)) return std::nullopt;
     SweepCallback cb;
-    look_for(cb, ignore, false);
+    look_for(cb, filter);
     dynamics_->convexSweepTest(&shape, to_bt(from, rotation), to_bt(to, rotation), cb);
-    if (!cb.hasHit()) return false;
+    if (!cb.hasHit()) return std::nullopt;
     const PhysicsEntry* e = entry_of(cb.object);
+    RaycastHit hit;
     hit.collider = e ? e->part(cb.part) : nullptr;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = to_vec(cb.point);
     hit.normal = unit_normal(cb.normal);
-    return true;
+    return hit;
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 // changed is rebuilt lazily before the next step or query.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,14 +15,19 @@
 #include "platform/core/math.h"
 #include "platform/core/system.h"
 #include "platform/core/transform.h"
+#include "platform/physics/query_filter.h"
 #include "platform/physics/raycast_hit.h"
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;
+class btCollisionShape;
 class btConvexShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btPersistentManifold;
+class btRigidBody;
+class btTransform;
+class btVector3;
 class btSequentialImpulseConstraintSolver;
 struct btDbvtNode;
 
@@ -29,6 +35,7 @@ namespace engine {
 
 class Behaviour;
 class Collider;
+class GameObject;
 class RigidBody;
 class WheelCollider;
 struct PhysicsEntry;
@@ -47,33 +54,27 @@ public:
     Vec3 gravity() const { return gravity_; }
     void set_gravity(Vec3 g);
 
-    // Nearest collider along the ray within max_distance (metres). The direction
-    // need not be normalised; a zero one hits nothing.
-    bool raycast(Vec3 origin, Vec3 direction, float max_distance, RaycastHit& hit,
-                 bool include_triggers = false);
-    // As raycast, passing through one collision object (a wheel's own body).
-    bool raycast_past(const PhysicsEntry* ignore, Vec3 origin, Vec3 direction, float max_distance,
-                      RaycastHit& hit, bool include_triggers = false);
+    // Nearest collider along the ray within max_distance (metres); nothing
+    // when none. The direction need not be normalised; a zero one hits nothing.
+    std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance, QueryFilter filter = {});
     // One ray of a batch: its question and, after the cast, its answer.
     struct Ray {
         Vec3 origin{0};
         Vec3 direction{0, 0, 1};
         float max_distance = 0;  // metres
-        RaycastHit hit;
-        bool found = false;
+        std::optional<RaycastHit> hit;
     };
-    // Several rays past one collision object, solids only, each answered as
-    // the single raycast_past would answer it; the broadphase is searched
-    // once for all of them (a car's three rays ahead, a car's wheels).
-    void raycast_past(const PhysicsEntry* ignore, std::span<Ray> rays);
-    // As raycast with a ball of `radius` metres; `ignore` is passed through (a camera's own vehicle).
-    bool sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance, RaycastHit& hit,
-                     bool include_triggers = false, const PhysicsEntry* ignore = nullptr);
-    // Sweeps a convex shape (turned by `rotation`) from one point to another
-    // past the collision object `ignore`; solids only. hit.distance is the
-    // fraction of the way travelled times its length.
-    bool sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation,
-               const PhysicsEntry* ignore, RaycastHit& hit);
+    // Several rays, each answered as the single raycast would answer it; for
+    // solids the broadphase is searched once for all of them (a car's three
+    // rays ahead, a car's wheels).
+    void raycast(std::span<Ray> rays, QueryFilter filter = {});
+    // As raycast with a ball of `radius` metres (a camera keeping clear of walls).
+    std::optional<RaycastHit> sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,
+                                          QueryFilter filter = {});
+    // Sweeps a convex shape (turned by `rotation`) from one point to another.
+    // hit->distance is the fraction of the way travelled times its length.
+    std::optional<RaycastHit> sweep(const btConvexShape& shape, Vec3 from, Vec3 to, Quat rotation,
+                                    QueryFilter filter = {});
 
     long step_count() const { return steps_; }
     // Wall seconds spent in the steps so far (the frame loop's physics share).
@@ -92,20 +93,34 @@ public:
     void remove_wheel(WheelCollider& wheel);
     // Builds whatever changed since the last step.
     void refresh();
-    // The same, returning `entry` as it is afterwards (a rebuild replaces it).
-    const PhysicsEntry* refresh_keeping(const PhysicsEntry* entry);
+    // The same, returning the filter with its `ignore` as it is afterwards (a
+    // rebuild replaces it; one removed or stale before is let go).
+    QueryFilter refresh_keeping(QueryFilter filter);
     // A static collider's object moved: followed at the next step.
     void transform_moved(Transform& transform) override;
 
 private:
+    enum class ReportType { enter, stay, exit, collision };
     struct Overlap;
     struct Contact;
     struct Event;
+    struct Motion;
+    struct BodyParts;
 
     void resolve_attachments();
-    RigidBody* owner_of(const Collider& c) const;
-    RigidBody* owner_of_wheel(const WheelCollider& w) const;
+    RigidBody* owner_of(const GameObject& start) const;
     void rebuild_body(RigidBody& body);
+    Motion motion_of(const RigidBody& body) const;
+    bool buildable(RigidBody& body);
+    BodyParts gather_parts(RigidBody& body, PhysicsEntry& e);
+    btCollisionShape& make_body_shape(PhysicsEntry& e, const std::vector<btTransform>& locals);
+    std::unique_ptr<btRigidBody> make_rigid(RigidBody& body, PhysicsEntry& e, btCollisionShape& shape,
+                                            const BodyParts& parts);
+    static btVector3 body_inertia(const RigidBody& body, const PhysicsEntry& e, const btCollisionShape& shape);
+    static void sweep_when_fast(btRigidBody& rigid, const btCollisionShape& shape);
+    static void set_kind(const RigidBody& body, PhysicsEntry& e, btRigidBody& rigid);
+    void register_body(RigidBody& body, std::unique_ptr<PhysicsEntry> e, const Motion& motion);
+    static void start_poses(PhysicsEntry& entry, RigidBody& body);
     void rebuild_collider(Collider& c);
     void drop_entry(PhysicsEntry* entry);
     void drop_body_entry(RigidBody& body);
@@ -114,6 +129,8 @@ private:
     void add_to_bullet(PhysicsEntry& e);
 
     void follow_scene_objects();
+    void follow_kinematic(PhysicsEntry& e);
+    void follow_moved_dynamic(PhysicsEntry& e);
     void note_resting();
     void follow_moved_statics();
     bool follow_static(PhysicsEntry& e);
@@ -127,12 +144,15 @@ private:
     void write_back();
     void place_riding_zones();
     void find_events();
+    void read_manifold(btPersistentManifold& m);
+    void report_overlaps();
+    void keep_current();
     void note_overlap(Collider* a, Collider* b);
     void note_contact(PhysicsEntry* a, PhysicsEntry* b, btPersistentManifold& m, int point);
     void dispatch(std::vector<Event>& events, std::vector<Behaviour*>& scratch);
     void end_overlaps_of(const Collider& c);
     void end_contacts_of(const PhysicsEntry* e);
-    void send_trigger(int kind, Collider& self, Collider& other, std::vector<Behaviour*>& scratch);
+    void send_trigger(ReportType kind, Collider& self, Collider& other, std::vector<Behaviour*>& scratch);
     void send_collision(const Event& e, bool first_side, std::vector<Behaviour*>& scratch);
     void gather_targets(Collider& c, std::vector<Behaviour*>& out) const;
     void ease_bodies();
@@ -144,9 +164,9 @@ private:
     template <class Crosses, class Box>
     bool gather_fixed_solids(const Crosses& crosses, const Box& within);
     static constexpr size_t kTogether = 8;  // rays set up at once
-    void cast_together(const PhysicsEntry* ignore, std::span<Ray> rays);  // kTogether at most
-    bool cast_alone(const RayEnds& ends, const PhysicsEntry* ignore, bool include_triggers,
-                    RaycastHit& hit);
+    void cast_together(std::span<Ray> rays, const QueryFilter& filter);  // kTogether at most, solids only
+    std::optional<RaycastHit> cast_alone(const RayEnds& ends, const QueryFilter& filter);
+    bool is_entry(const PhysicsEntry* entry) const;
     uint64_t transform_version() const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -171,6 +191,7 @@ private:
     bool dirty_ = false;
     bool attachments_dirty_ = false;
     bool refreshing_ = false;
+    bool stepping_ = false;  // inside fixed_step
 
     std::vector<Overlap> overlaps_;
     std::vector<Contact> contacts_;

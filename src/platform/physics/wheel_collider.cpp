@@ -148,14 +148,14 @@ bool WheelCollider::aim(Vec3& from, Vec3& way, float& reach) {
     return true;
 }
 
-void WheelCollider::land(PhysicsWorld& physics, bool found, RaycastHit& hit) {
-    if (find_ground(physics, found, hit)) {
+void WheelCollider::land(PhysicsWorld& physics, std::optional<RaycastHit> hit) {
+    if (find_ground(physics, hit)) {
         grounded_ = true;
-        hit_distance_ = hit.distance;
-        travel_ = std::clamp(hit.distance - radius, 0.0f, suspension_distance);
-        hit_.collider = hit.collider;
-        hit_.point = hit.point;
-        hit_.normal = hit.normal;
+        hit_distance_ = hit->distance;
+        travel_ = std::clamp(hit->distance - radius, 0.0f, suspension_distance);
+        hit_.collider = hit->collider;
+        hit_.point = hit->point;
+        hit_.normal = hit->normal;
         ++owner_->entry()->grounded_wheels;
     } else {
         travel_ = suspension_distance;
@@ -164,17 +164,17 @@ void WheelCollider::land(PhysicsWorld& physics, bool found, RaycastHit& hit) {
     }
 }
 
-bool WheelCollider::find_ground(PhysicsWorld& physics, bool found, RaycastHit& hit) const {
+bool WheelCollider::find_ground(PhysicsWorld& physics, std::optional<RaycastHit>& hit) const {
     // Steep faces are looked past, to the ground behind them; a few at most.
-    // The first ray, straight down from the top, has been cast: `found`, `hit`.
+    // The first ray, straight down from the top, has been cast: `hit`.
     const float reach = suspension_distance + radius;
     float gone = 0;
     for (int tries = 0; tries < 3 && gone < reach; ++tries) {
-        if (tries > 0) found = physics.raycast_past(owner_->entry(), top_ - up_ * gone, -up_, reach - gone, hit);
-        if (!found) return false;
-        hit.distance += gone;
-        if (glm::dot(hit.normal, up_) >= kSteepest) return true;
-        gone = hit.distance + 0.01f;
+        if (tries > 0) hit = physics.raycast(top_ - up_ * gone, -up_, reach - gone, {.ignore = owner_->entry()});
+        if (!hit) return false;
+        hit->distance += gone;
+        if (glm::dot(hit->normal, up_) >= kSteepest) return true;
+        gone = hit->distance + 0.01f;
     }
     return false;
 }

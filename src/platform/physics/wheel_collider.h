@@ -3,10 +3,12 @@
 // body above it (the nearest ancestor with one) at the contact point, once
 // per physics step. The wheel hangs along its object's down axis and rolls
 // along its forward axis, turned by steer_angle about the up axis.
+#include <optional>
 #include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/physics/raycast_hit.h"
 #include "platform/physics/wheel_friction_curve.h"
 #include "platform/physics/wheel_hit.h"
 
@@ -16,7 +18,6 @@ class btVector3;
 namespace engine {
 
 class PhysicsWorld;
-struct RaycastHit;
 class RigidBody;
 
 class WheelCollider : public Component {
@@ -70,10 +71,10 @@ private:
     // the wheel does not work this step), cast the ray it gives (with the
     // other wheels of the body), then land with the answer.
     bool aim(Vec3& from, Vec3& way, float& reach);
-    void land(PhysicsWorld& physics, bool found, RaycastHit& hit);
+    void land(PhysicsWorld& physics, std::optional<RaycastHit> hit);
     bool check_data();
     bool inputs_changed() const;
-    bool find_ground(PhysicsWorld& physics, bool found, RaycastHit& hit) const;
+    bool find_ground(PhysicsWorld& physics, std::optional<RaycastHit>& hit) const;
     void spin_free(float dt);
     void push(float dt, btRigidBody& body, Vec3 gravity);
     float longitudinal(float dt, float v_long, float share, float gravity_along, bool& locked);

@@ -76,10 +76,10 @@ TEST(Colliders, MeshFromTrianglesOrByName) {
     ball.add_component<RigidBody>();
     ball.add_component<SphereCollider>().set_radius(0.5f);
     auto& physics = w->system<PhysicsWorld>();
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({2, 3, 1}, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &a);
-    EXPECT_NEAR(hit.distance, 3, 1e-3f);
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE(hit = physics.raycast({2, 3, 1}, {0, -1, 0}, 10));
+    EXPECT_EQ(hit->game_object(), &a);
+    EXPECT_NEAR(hit->distance, 3, 1e-3f);
     steps(w, 100);
     EXPECT_NEAR(ball.transform().position().y, 1.5f, 0.05f);  // rests on the named mesh
 }
@@ -98,8 +98,8 @@ TEST(Colliders, StaticCollidersFollowEveryMoveOfTheirObject) {
     solid.set_size({1, 1, 1});
     PhysicsWorld& physics = w->system<PhysicsWorld>();
     auto hit_at = [&](float x, bool triggers) -> Collider* {
-        RaycastHit hit;
-        return physics.raycast({x, 10, 0}, {0, -1, 0}, 20, hit, triggers) ? hit.collider : nullptr;
+        const auto hit = physics.raycast({x, 10, 0}, {0, -1, 0}, 20, {.hit_triggers = triggers});
+        return hit ? hit->collider : nullptr;
     };
     struct Move {
         const char* what;

@@ -17,19 +17,20 @@ TEST(Raycast, HitsTheNearestColliderWithPointNormalAndDistance) {
     (void)far_box;
     zone(w, "Zone", {0, 1, 2}, {1, 1, 1});
     auto& physics = w->system<PhysicsWorld>();
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 1, 0}, {0, 0, 2}, 100, hit));  // direction need not be unit
-    EXPECT_EQ(hit.game_object(), &near_box);
-    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
-    EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
-    EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
-    ASSERT_TRUE(physics.raycast({0, 1, 0}, {0, 0, 1}, 100, hit, true));
-    EXPECT_EQ(hit.game_object()->name(), "Zone");
-    EXPECT_FALSE(physics.raycast({0, 1, 0}, {0, 0, 1}, 4, hit));     // too short
-    EXPECT_FALSE(physics.raycast({0, 1, 0}, {0, 0, 0}, 100, hit));   // no direction
-    ASSERT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, 100, hit));
-    EXPECT_EQ(hit.game_object()->name(), "Ground");
-    EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE(hit = physics.raycast({0, 1, 0}, {0, 0, 2}, 100));  // direction need not be unit
+    EXPECT_EQ(hit->game_object(), &near_box);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+    const QueryFilter zones_too{.hit_triggers = true};
+    ASSERT_TRUE(hit = physics.raycast({0, 1, 0}, {0, 0, 1}, 100, zones_too));
+    EXPECT_EQ(hit->game_object()->name(), "Zone");
+    EXPECT_FALSE(physics.raycast({0, 1, 0}, {0, 0, 1}, 4));     // too short
+    EXPECT_FALSE(physics.raycast({0, 1, 0}, {0, 0, 0}, 100));   // no direction
+    ASSERT_TRUE(hit = physics.raycast({0, 5, 0}, {0, -1, 0}, 100));
+    EXPECT_EQ(hit->game_object()->name(), "Ground");
+    EXPECT_NEAR(hit->normal.y, 1, 1e-3f);
 }
 
 TEST(Raycast, NamesTheChildColliderOfACompoundBody) {
@@ -43,15 +44,15 @@ TEST(Raycast, NamesTheChildColliderOfACompoundBody) {
     bed.transform().set_local_position({0, 0, -2});
     bed.add_component<SphereCollider>();
     auto& physics = w->system<PhysicsWorld>();
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 5, -2}, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &bed);
-    EXPECT_EQ(hit.rigidbody(), car.get_component<RigidBody>());
-    ASSERT_TRUE(physics.raycast({0, 5, 2}, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &cab);
-    ASSERT_TRUE(physics.sphere_cast({0, 5, 2}, 0.25f, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &cab);
-    EXPECT_NEAR(hit.distance, 4.25f, 0.05f);
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE(hit = physics.raycast({0, 5, -2}, {0, -1, 0}, 10));
+    EXPECT_EQ(hit->game_object(), &bed);
+    EXPECT_EQ(hit->rigidbody(), car.get_component<RigidBody>());
+    ASSERT_TRUE(hit = physics.raycast({0, 5, 2}, {0, -1, 0}, 10));
+    EXPECT_EQ(hit->game_object(), &cab);
+    ASSERT_TRUE(hit = physics.sphere_cast({0, 5, 2}, 0.25f, {0, -1, 0}, 10));
+    EXPECT_EQ(hit->game_object(), &cab);
+    EXPECT_NEAR(hit->distance, 4.25f, 0.05f);
 }
 
 TEST(Raycast, ASphereCastStillIgnoresABodyRebuiltByItsOwnRefresh) {
@@ -63,28 +64,69 @@ TEST(Raycast, ASphereCastStillIgnoresABodyRebuiltByItsOwnRefresh) {
     body.set_use_gravity(false);
     car.add_component<BoxCollider>();
     auto& physics = w->system<PhysicsWorld>();
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10, hit));  // builds the body's entry
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE(hit = physics.raycast({0, 5, 0}, {0, -1, 0}, 10));  // builds the body's entry
     const PhysicsEntry* own = body.entry();
     ASSERT_NE(own, nullptr);
     // A second collider changes the body's shape: the cast's refresh rebuilds (frees) `own`.
     GameObject& bumper = w->create_object("Bumper", &car);
     bumper.add_component<SphereCollider>();
-    ASSERT_TRUE(physics.sphere_cast({0, 5, 0}, 0.25f, {0, -1, 0}, 10, hit, false, own));
-    EXPECT_EQ(hit.game_object()->name(), "Ground");
+    ASSERT_TRUE(hit = physics.sphere_cast({0, 5, 0}, 0.25f, {0, -1, 0}, 10, {.ignore = own}));
+    EXPECT_EQ(hit->game_object()->name(), "Ground");
+}
+
+// An entry taken before its body left the world is freed: a query told to pass
+// through it compares it and never reads it (the sanitizer build sees a read),
+// and passes through nothing (a car's box left standing without its body is hit).
+TEST(Raycast, AQueryPastAnEntryWhoseBodyLeftReadsNothingOfIt) {
+    struct Case {
+        const char* how;
+        std::function<void(TestWorld&, GameObject&)> leave;
+        const char* first_hit;
+    };
+    const Case cases[] = {
+        {"its body disabled", [](TestWorld&, GameObject& car) { car.get_component<RigidBody>()->set_enabled(false); }, "Car"},
+        {"its object destroyed", [](TestWorld& w, GameObject& car) { w->destroy(car); w.frames(1); }, "Ground"},
+        {"its collider removed", [](TestWorld& w, GameObject& car) {
+             w->destroy(*car.get_component<BoxCollider>());
+             w.frames(1);
+         }, "Ground"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TestWorld w;
+        ground(w);
+        GameObject& car = w->create_object("Car");
+        car.transform().set_position({0, 2, 0});
+        car.add_component<RigidBody>().set_use_gravity(false);
+        car.add_component<BoxCollider>();
+        auto& physics = w->system<PhysicsWorld>();
+        physics.refresh();
+        const PhysicsEntry* stale = car.get_component<RigidBody>()->entry();
+        ASSERT_NE(stale, nullptr);
+        c.leave(w, car);
+        const QueryFilter past{.ignore = stale};
+        const auto ray = physics.raycast({0, 5, 0}, {0, -1, 0}, 10, past);
+        ASSERT_TRUE(ray);
+        EXPECT_EQ(ray->game_object()->name(), c.first_hit);
+        PhysicsWorld::Ray down{{0, 5, 0}, {0, -1, 0}, 10, {}};
+        physics.raycast(std::span(&down, 1), past);
+        EXPECT_TRUE(down.hit);
+        EXPECT_TRUE(physics.sphere_cast({0, 5, 0}, 0.25f, {0, -1, 0}, 10, past));
+    }
 }
 
 namespace {
 
-void expect_same_answer(const PhysicsWorld::Ray& batched, bool found, const RaycastHit& alone, int ray) {
+void expect_same_answer(const PhysicsWorld::Ray& batched, const std::optional<RaycastHit>& alone, int ray) {
     SCOPED_TRACE("ray " + std::to_string(ray));
-    ASSERT_EQ(batched.found, found);
-    if (!found) return;
-    EXPECT_EQ(batched.hit.collider, alone.collider);
+    ASSERT_EQ(batched.hit.has_value(), alone.has_value());
+    if (!alone) return;
+    EXPECT_EQ(batched.hit->collider, alone->collider);
     // Bit for bit: the same tests in the same order.
-    EXPECT_EQ(batched.hit.distance, alone.distance);
-    EXPECT_EQ(batched.hit.point, alone.point);
-    EXPECT_EQ(batched.hit.normal, alone.normal);
+    EXPECT_EQ(batched.hit->distance, alone->distance);
+    EXPECT_EQ(batched.hit->point, alone->point);
+    EXPECT_EQ(batched.hit->normal, alone->normal);
 }
 
 // Two boxes, the second `offset_x` along and half as tall, whose top faces lie
@@ -148,12 +190,10 @@ TEST(Raycast, RaysCastTogetherAnswerAsEachAlone) {
                 rays[4].origin = from;  // so nearly along one axis that Bullet's inverse overflows
                 rays[4].direction = way + Vec3(0, 1e-39f, 0);
                 rays[4].max_distance = 10;
-                physics.raycast_past(own, rays);
-                for (const PhysicsWorld::Ray& r : rays) {
-                    RaycastHit alone;
-                    const bool found = physics.raycast_past(own, r.origin, r.direction, r.max_distance, alone);
-                    expect_same_answer(r, found, alone, ray++);
-                }
+                physics.raycast(rays, {.ignore = own});
+                for (const PhysicsWorld::Ray& r : rays)
+                    expect_same_answer(r, physics.raycast(r.origin, r.direction, r.max_distance, {.ignore = own}),
+                                       ray++);
             }
     };
     check_all();  // every object still in the broadphase's tree of new ones
@@ -164,9 +204,9 @@ TEST(Raycast, RaysCastTogetherAnswerAsEachAlone) {
     down.origin = {0.5f, 3, 10};
     down.direction = {0, -1, 0};
     down.max_distance = 10;
-    physics.raycast_past(body.entry(), std::span(&down, 1));
-    ASSERT_TRUE(down.found);
-    EXPECT_NEAR(down.hit.distance, 2, 1e-5f);
+    physics.raycast(std::span(&down, 1), {.ignore = body.entry()});
+    ASSERT_TRUE(down.hit);
+    EXPECT_NEAR(down.hit->distance, 2, 1e-5f);
 }
 
 // Solids-only rays find fixed objects through a grid of them, not Bullet's
@@ -211,14 +251,12 @@ TEST(Raycast, RaysForSolidsFindFixedObjectsAsTheTreeWalkDoes) {
                     together[0].max_distance = 8;
                     together[1] = together[0];
                     together[1].origin.z += 0.4f;
-                    physics.raycast_past(own, together);
+                    physics.raycast(together, {.ignore = own});
                     for (const PhysicsWorld::Ray& r : together) {
-                        RaycastHit walked;
-                        const bool found = physics.raycast_past(own, r.origin, r.direction, r.max_distance, walked, true);
-                        expect_same_answer(r, found, walked, ray);
-                        RaycastHit alone;
-                        const bool found_alone = physics.raycast_past(own, r.origin, r.direction, r.max_distance, alone);
-                        expect_same_answer(r, found_alone, alone, ray);
+                        const QueryFilter walk_tree{.hit_triggers = true, .ignore = own};
+                        expect_same_answer(r, physics.raycast(r.origin, r.direction, r.max_distance, walk_tree), ray);
+                        expect_same_answer(r, physics.raycast(r.origin, r.direction, r.max_distance, {.ignore = own}),
+                                           ray);
                         ++ray;
                     }
                 }
@@ -240,7 +278,7 @@ TEST(Raycast, RaysForSolidsFindFixedObjectsAsTheTreeWalkDoes) {
     steps(w, 3);
     check_all("a post and the rock gone");
 
-    RaycastHit hit;  // and the moved post is found where it went
-    ASSERT_TRUE(physics.raycast({0, 1, -6}, {0, 0, 1}, 5, hit));
-    EXPECT_EQ(hit.game_object(), posts[7]);
+    std::optional<RaycastHit> hit;  // and the moved post is found where it went
+    ASSERT_TRUE(hit = physics.raycast({0, 1, -6}, {0, 0, 1}, 5));
+    EXPECT_EQ(hit->game_object(), posts[7]);
 }

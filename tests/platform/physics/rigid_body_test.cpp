@@ -81,12 +81,12 @@ TEST(RigidBody, KinematicBodiesAndStaticCollidersFollowTheirObjects) {
     lift.transform().set_position({0, 0, 10});
     wall.transform().set_position({0, 0, -10});
     steps(w, 1);
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 5, 10}, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &lift);
-    ASSERT_TRUE(physics.raycast({0, 5, -10}, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &wall);
-    EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10, hit));
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE(hit = physics.raycast({0, 5, 10}, {0, -1, 0}, 10));
+    EXPECT_EQ(hit->game_object(), &lift);
+    ASSERT_TRUE(hit = physics.raycast({0, 5, -10}, {0, -1, 0}, 10));
+    EXPECT_EQ(hit->game_object(), &wall);
+    EXPECT_FALSE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10));
 }
 
 TEST(RigidBody, KinematicBodyPushesADynamicOne) {
@@ -237,3 +237,15 @@ TEST(RigidBody, FastSmallBodiesDoNotPassThroughThinWalls) {
         EXPECT_LT(shot.transform().position().z, 5.0f) << speed;
     }
 }
+
+#ifdef SNOWPLOW_ASSERTS
+// A component registered twice would be stepped and freed twice: the world stops at once.
+TEST(PhysicsWorldDeathTest, AComponentRegisteredTwiceStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestWorld w;
+    GameObject& box = crate(w, "Crate", {0, 4, 0});
+    auto& physics = w->system<PhysicsWorld>();
+    EXPECT_DEATH(physics.add_body(*box.get_component<RigidBody>()), "a body registers once");
+    EXPECT_DEATH(physics.add_collider(*box.get_component<BoxCollider>()), "a collider registers once");
+}
+#endif

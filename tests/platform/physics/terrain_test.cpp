@@ -56,19 +56,19 @@ TEST_F(TerrainScene, AlphaBlocksHoldOneWeightPerLayer) {
 
 TEST_F(TerrainScene, ColliderFollowsHeightChanges) {
     auto& physics = w->system<PhysicsWorld>();
-    RaycastHit hit;
-    ASSERT_TRUE(physics.raycast({0, 20, 0}, {0, -1, 0}, 50, hit));
-    EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+    std::optional<RaycastHit> hit;
+    ASSERT_TRUE(hit = physics.raycast({0, 20, 0}, {0, -1, 0}, 50));
+    EXPECT_NEAR(hit->point.y, 0, 1e-3f);
     HeightBlock hill(1, 1);
     hill.at(0, 0) = 0.5f;
     terrain->set_heights(5, 5, hill);  // the sample at the terrain's middle, 5 m up
-    ASSERT_TRUE(physics.raycast({0, 20, 0}, {0, -1, 0}, 50, hit));
-    EXPECT_NEAR(hit.point.y, 5, 1e-3f);
+    ASSERT_TRUE(hit = physics.raycast({0, 20, 0}, {0, -1, 0}, 50));
+    EXPECT_NEAR(hit->point.y, 5, 1e-3f);
     EXPECT_NEAR(terrain->sample_height({0, 0, 0}), 5, 1e-4f);
     // Half way to the next sample along x the surface is half as high, for the
     // collider and the sampler alike.
-    ASSERT_TRUE(physics.raycast({5, 20, 0}, {0, -1, 0}, 50, hit));
-    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    ASSERT_TRUE(hit = physics.raycast({5, 20, 0}, {0, -1, 0}, 50));
+    EXPECT_NEAR(hit->point.y, 2.5f, 1e-3f);
     EXPECT_NEAR(terrain->sample_height({5, 0, 2}), 2.5f, 1e-4f);
 }
 

@@ -48,9 +48,9 @@ TEST(PathFollower, LoopsOverObjectWaypointsAndCarriesAKinematicBody) {
     w.frames(75, 0.02f);  // 1.5 s: out to B (1 s) and half a metre... back towards A
     EXPECT_NEAR(truck.transform().position().z, 2, 1e-3f);
     EXPECT_FALSE(path.finished());
-    RaycastHit hit;
-    ASSERT_TRUE(w->system<PhysicsWorld>().raycast({0, 5, 2}, {0, -1, 0}, 10, hit));
-    EXPECT_EQ(hit.game_object(), &truck);
+    const auto hit = w->system<PhysicsWorld>().raycast({0, 5, 2}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->game_object(), &truck);
 }
 
 TEST(PathFollower, BadSpeedIsLoggedOnceAndItStays) {
