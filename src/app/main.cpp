@@ -35,6 +35,8 @@ int end_run(app::GameApp& game, int rc) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Terminal lines say whose they are, like the messages below.
+    engine::Log::set_echo_prefix("snowplow: ");
     const app::ParseResult parsed = app::parse_options(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "snowplow: %s\n", parsed.error.c_str());
