@@ -14,6 +14,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/core/data_folders.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 
@@ -107,11 +108,7 @@ void on_fatal_signal(int sig) {
 
 }  // namespace
 
-fs::path RunLog::default_folder() {
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "snowplow";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/state/snowplow";
-    return {};
-}
+fs::path RunLog::default_folder() { return engine::DataFolders::from_environment().state(); }
 
 bool RunLog::open(const fs::path& folder, int keep, std::string& error) {
     close();

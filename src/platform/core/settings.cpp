@@ -474,13 +474,4 @@ bool create_private_folders(const fs::path& folder, std::error_code& ec) {
     return true;
 }
 
-fs::path default_data_dir(const std::string& game) {
-    // Relative XDG paths are to be ignored, as the base-directory rules say.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / game;
-    const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / game;
-    return fs::path(".") / ("." + game + "-data");
-}
-
 }  // namespace engine

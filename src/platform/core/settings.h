@@ -100,8 +100,4 @@ private:
 // False with `ec` when one cannot be made or the path is not a folder.
 bool create_private_folders(const std::filesystem::path& folder, std::error_code& ec);
 
-// $XDG_DATA_HOME/<game>/ or, without it, $HOME/.local/share/<game>/, and
-// "./.<game>-data" when there is no HOME either.
-std::filesystem::path default_data_dir(const std::string& game);
-
 }  // namespace engine
