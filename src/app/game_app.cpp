@@ -91,6 +91,9 @@ bool GameApp::init(std::string& error) {
         data_dir = folders.game_data(options_.game);
     }
     world_.settings().open(data_dir / "settings.json");
+    std::string controls_warning;
+    world_.input().set_controls(engine::Controls::from_json(world_.settings().section("controls"), controls_warning));
+    if (!controls_warning.empty()) engine::Log::warning(world_.settings().file().string() + ": " + controls_warning);
     world_.scenes().add_loaded_listener([this](int, const std::string&) { world_.settings().save(); });
 
     world_.random().seed(options_.seed);

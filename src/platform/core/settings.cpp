@@ -396,6 +396,11 @@ void Settings::set_string(const std::string& key, const std::string& value) { st
 
 bool Settings::has_key(const std::string& key) const { return values_.count(key) != 0; }
 
+std::string Settings::section(const std::string& name) const {
+    const auto it = unknown_.find(name);
+    return it == unknown_.end() ? std::string() : it->second;
+}
+
 void Settings::store(const std::string& key, Value value, const std::string& as_text) {
     auto it = values_.find(key);
     if (it == values_.end()) {

@@ -58,6 +58,10 @@ public:
     void set_int(const std::string& key, int value);
     void set_string(const std::string& key, const std::string& value);
     bool has_key(const std::string& key) const;
+    // A top-level section of the file besides the stored values (such as
+    // "controls"), as JSON text; empty when the file has none. It is written
+    // back as it was read.
+    std::string section(const std::string& name) const;
 
     // Writes a fresh temporary file next to it (created exclusively, never
     // through a link, 0600), syncs it and renames it over the file, so a
