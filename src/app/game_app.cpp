@@ -13,6 +13,7 @@
 #include "platform/ads/video_network.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/content.h"
+#include "platform/core/data_folders.h"
 #include "platform/core/field_access.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -83,9 +84,16 @@ bool GameApp::init(std::string& error) {
         world_.emit("log", log_lines_.back());
     });
 
-    const fs::path data_dir =
-        options_.data_dir.empty() ? engine::default_data_dir(options_.game) : fs::path(options_.data_dir);
+    fs::path data_dir = options_.data_dir;
+    if (data_dir.empty()) {
+        const engine::DataFolders folders = engine::DataFolders::from_environment();
+        folders.adopt_old_settings(options_.game);
+        data_dir = folders.game_data(options_.game);
+    }
     world_.settings().open(data_dir / "settings.json");
+    std::string controls_warning;
+    world_.input().set_controls(engine::Controls::from_json(world_.settings().section("controls"), controls_warning));
+    if (!controls_warning.empty()) engine::Log::warning(world_.settings().file().string() + ": " + controls_warning);
     world_.scenes().add_loaded_listener([this](int, const std::string&) { world_.settings().save(); });
 
     world_.random().seed(options_.seed);

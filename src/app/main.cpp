@@ -6,6 +6,7 @@
 #include "app/run_log.h"
 #include "app/scenario.h"
 #include "app/scenario_runner.h"
+#include "app/temporary_folder.h"
 #include "platform/core/log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -22,7 +23,9 @@ namespace {
 // synced. The operating system takes the memory back at once; taking the
 // world apart object by object first only costs time. Sanitizer builds still
 // tear everything down, so the leak checker sees it all freed.
-int end_run(app::GameApp& game, int rc) {
+int end_run(app::GameApp& game, int rc, app::TemporaryFolder& scratch) {
+    // The settings were saved by now; nothing writes there again.
+    scratch.remove();
 #ifndef SNOWPLOW_FULL_TEARDOWN
     if (!game.windowed()) {
         std::fflush(nullptr);
@@ -35,12 +38,14 @@ int end_run(app::GameApp& game, int rc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const app::ParseResult parsed = app::parse_options(argc, argv);
+    // Terminal lines say whose they are, like the messages below.
+    engine::Log::set_echo_prefix("snowplow: ");
+    const app::ParseResult parsed = app::parse_options_with_scenario_header(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "snowplow: %s\n", parsed.error.c_str());
         return 2;
     }
-    const app::Options& o = parsed.options;
+    app::Options o = parsed.options;
     if (o.help) {
         std::fputs(app::usage_text(), stdout);
         std::fputs(app::scenario_help_text(), stdout);
@@ -65,11 +70,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "snowplow: %s\n", error.c_str());
         return 2;
     }
+    // A scenario plays on progress of its own unless told where: whatever it
+    // sets never reaches the player's real progress.
+    app::TemporaryFolder scratch;
+    if (!o.scenario.empty() && o.data_dir.empty()) {
+        if (!scratch.create("snowplow-scenario", error)) {
+            std::fprintf(stderr, "snowplow: %s\n", error.c_str());
+            return 2;
+        }
+        o.data_dir = scratch.path().string();
+        engine::Log::debug("scenario: progress in " + o.data_dir + ", removed at exit");
+    }
     app::GameApp game(o);
     if (!game.init(error)) {
         std::fprintf(stderr, "snowplow: %s\n", error.c_str());
         return 2;
     }
     const int rc = o.scenario.empty() ? game.run() : app::ScenarioRunner(game, scenario).run();
-    return end_run(game, rc);
+    return end_run(game, rc, scratch);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace app {
@@ -33,8 +34,10 @@ bool parse_window(std::string_view s, int& w, int& h) {
 
 const char* usage_text() {
     return R"(usage: snowplow [options]
-  --help                 this text
-  --version              print the version
+A flag's value follows it as the next word or after '=' (--scene Level07, --scene=Level07);
+-- ends the options.
+  -h, --help             this text
+  -V, --version          print the version
   --game NAME            which game to run (default snow; see content/)
   --scene NAME           start at this scene instead of build index 0
   --headless             no window and no sound device; fixed frame time
@@ -42,7 +45,8 @@ const char* usage_text() {
   --frames N             stop after N frames
   --seconds S            stop after S seconds of frame time (S x fps frames)
   --seed N               seed of the random source (default 1)
-  --data-dir DIR         where stored progress lives (default $XDG_DATA_HOME/<game>)
+  --data-dir DIR         where stored progress lives (default $XDG_DATA_HOME/snowplow/<game>;
+                         a scenario without it runs in a temporary folder removed at exit)
   --content DIR          content folder holding the games (default the built-in one)
   --scenario FILE        drive the game with a scenario script (implies --headless)
   --trace FILE           write a JSON-lines trace of what happened ("-" for stdout)
@@ -63,16 +67,51 @@ const char* usage_text() {
   --quiet                show only errors on the terminal
   --ads MODE             simulated adverts: on, off (offline: nothing fills) or fail (every
                          request fails)
-Each run writes its whole log to $XDG_STATE_HOME/snowplow/ (default ~/.local/state/snowplow/).
+Progress lives in $XDG_DATA_HOME/snowplow/<game>/ (default ~/.local/share/snowplow/<game>/),
+run logs in $XDG_STATE_HOME/snowplow/ (default ~/.local/state/snowplow/), generated sounds in
+$XDG_CACHE_HOME/snowplow/ (default ~/.cache/snowplow/).
 )";
 }
+
+namespace {
+
+// "--name=value" splits at the first '='; "--name value" takes the next word.
+struct Arg {
+    std::string_view name;
+    std::optional<std::string_view> attached;  // the value after '=', when given so
+};
+
+Arg split_arg(std::string_view word) {
+    if (word.starts_with("--")) {
+        if (const size_t eq = word.find('='); eq != std::string_view::npos)
+            return {word.substr(0, eq), word.substr(eq + 1)};
+    }
+    return {word, std::nullopt};
+}
+
+}  // namespace
 
 ParseResult parse_options(int argc, const char* const* argv) {
     ParseResult r;
     Options& o = r.options;
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        const std::string_view word = argv[i];
+        if (options_ended || word == "-" || !word.starts_with("-")) {
+            r.error = "unexpected argument '" + std::string(word) + "' (snowplow takes only options; see --help)";
+            break;
+        }
+        if (word == "--") {
+            options_ended = true;
+            continue;
+        }
+        const Arg a = split_arg(word);
+        const std::string_view arg = a.name;
         auto value = [&](std::string_view& out) {
+            if (a.attached) {
+                out = *a.attached;
+                return true;
+            }
             if (i + 1 >= argc) {
                 r.error = std::string(arg) + " needs a value";
                 return false;
@@ -83,22 +122,47 @@ ParseResult parse_options(int argc, const char* const* argv) {
         auto bad = [&](std::string_view v, const char* what) {
             r.error = "bad value '" + std::string(v) + "' for " + std::string(arg) + ": expected " + what;
         };
+        // A switch given "=value" is a typing slip worth naming.
+        auto flag = [&](bool& out) {
+            if (a.attached) {
+                r.error = std::string(arg) + " takes no value (got '" + std::string(*a.attached) + "')";
+                return false;
+            }
+            out = true;
+            return true;
+        };
         std::string_view v;
-        if (arg == "--help" || arg == "-h") o.help = true;
-        else if (arg == "--version") o.version = true;
-        else if (arg == "--headless") o.headless = true;
-        else if (arg == "--stats") o.stats = true;
-        else if (arg == "--check-content") o.check_content = true;
-        else if (arg == "--fullscreen") o.fullscreen = true;
-        else if (arg == "--autoplay") {
+        if (arg == "--help" || arg == "-h") {
+            if (!flag(o.help)) break;
+        } else if (arg == "--version" || arg == "-V") {
+            if (!flag(o.version)) break;
+        } else if (arg == "--headless") {
+            if (!flag(o.headless)) break;
+        } else if (arg == "--stats") {
+            if (!flag(o.stats)) break;
+        } else if (arg == "--check-content") {
+            if (!flag(o.check_content)) break;
+        } else if (arg == "--fullscreen") {
+            if (!flag(o.fullscreen)) break;
+        } else if (arg == "--verbose") {
+            if (!flag(o.verbose)) break;
+        } else if (arg == "--gles") {
+            if (!flag(o.gles)) break;
+        } else if (arg == "--quiet") {
+            if (!flag(o.quiet)) break;
+        } else if (arg == "--autoplay") {
             o.autoplay = true;
-            // "--autoplay novice": the driver who sees only the screen.
-            if (i + 1 < argc && std::string_view(argv[i + 1]) == "novice") o.novice = true, ++i;
-        }
-        else if (arg == "--verbose") o.verbose = true;
-        else if (arg == "--gles") o.gles = true;
-        else if (arg == "--quiet") o.quiet = true;
-        else if (arg == "--game") {
+            // "--autoplay novice" or "--autoplay=novice": the driver who sees only the screen.
+            if (a.attached) {
+                if (*a.attached != "novice") {
+                    bad(*a.attached, "nothing or novice");
+                    break;
+                }
+                o.novice = true;
+            } else if (i + 1 < argc && std::string_view(argv[i + 1]) == "novice") {
+                o.novice = true, ++i;
+            }
+        } else if (arg == "--game") {
             if (!value(v)) break;
             if (v.empty() || v.find('/') != std::string_view::npos || v.find("..") != std::string_view::npos) {
                 bad(v, "a game name such as snow");

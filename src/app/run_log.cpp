@@ -14,6 +14,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/core/data_folders.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 
@@ -76,6 +77,18 @@ std::string timestamp(const char* format) {
     return buf;
 }
 
+// "14:03:27.512": when a line was written, to the millisecond, so a player's
+// report can be read against what they remember doing.
+std::string clock_time() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm tm{};
+    localtime_r(&now.tv_sec, &tm);
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03ld", tm.tm_hour, tm.tm_min, tm.tm_sec, now.tv_nsec / 1000000);
+    return buf;
+}
+
 void on_fatal_signal(int sig) {
     const int fd = g_log_fd;
     const char* name = strsignal(sig);
@@ -95,11 +108,7 @@ void on_fatal_signal(int sig) {
 
 }  // namespace
 
-fs::path RunLog::default_folder() {
-    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "snowplow";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/state/snowplow";
-    return {};
-}
+fs::path RunLog::default_folder() { return engine::DataFolders::from_environment().state(); }
 
 bool RunLog::open(const fs::path& folder, int keep, std::string& error) {
     close();
@@ -128,7 +137,9 @@ bool RunLog::open(const fs::path& folder, int keep, std::string& error) {
     write_all(fd, head.data(), head.size());
     // One write per line, unbuffered, so the last lines before a crash are there.
     sink_ = engine::Log::add_sink([fd](engine::LogLevel level, std::string_view message) {
-        std::string line = engine::log_level_name(level);
+        std::string line = clock_time();
+        line += ' ';
+        line += engine::log_level_name(level);
         line += ": ";
         line += message;
         line += '\n';

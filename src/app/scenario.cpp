@@ -1,6 +1,8 @@
 #include "app/scenario.h"
 
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "app/scenario_runner.h"
 #include "platform/core/content.h"
@@ -123,6 +125,92 @@ bool load_scenario(const std::string& path, Scenario& out, std::string& error) {
         return false;
     }
     return parse_scenario(text, path, out, error);
+}
+
+namespace {
+
+constexpr int kHeaderLines = 5;  // lines at the top where the header may be
+
+// "# NAME: VALUE" (spaces optional round the name) gives VALUE, trimmed.
+bool header_value(const std::string& line, const char* name, std::string& value) {
+    size_t i = 0;
+    if (line.empty() || line[0] != '#') return false;
+    i = line.find_first_not_of(' ', 1);
+    const std::string key = std::string(name) + ":";
+    if (i == std::string::npos || line.compare(i, key.size(), key) != 0) return false;
+    const size_t begin = line.find_first_not_of(" \t", i + key.size());
+    const size_t end = line.find_last_not_of(" \t\r");
+    value = begin == std::string::npos ? "" : line.substr(begin, end - begin + 1);
+    return true;
+}
+
+// The content folder a header names: beside the scenario or above it.
+std::string find_content(const std::filesystem::path& scenario, const std::string& dir) {
+    namespace fs = std::filesystem;
+    if (fs::path(dir).is_absolute()) return dir;
+    std::error_code ec;
+    for (fs::path at = fs::absolute(scenario, ec).parent_path(); !at.empty(); at = at.parent_path()) {
+        if (fs::is_directory(at / dir, ec)) return (at / dir).string();
+        if (at == at.parent_path()) break;
+    }
+    return dir;  // the game then names the folder it could not find
+}
+
+}  // namespace
+
+bool scenario_header_flags(const std::string& path, std::vector<std::string>& flags, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::filesystem::path folder = std::filesystem::path(path).lexically_normal();
+        if (folder.filename().empty()) folder = folder.parent_path();  // "campaign/"
+        error = path + " is a folder of scenario steps: run each step with --scenario STEP.scn and one --data-dir "
+                "they share, or all of them with ctest -R scenario." + folder.filename().string();
+        return false;
+    }
+    std::string text;
+    if (!engine::read_text_file(path, text)) {
+        error = path + ": cannot read the scenario";
+        return false;
+    }
+    std::istringstream in(text);
+    std::string line, value;
+    for (int n = 1; n <= kHeaderLines && std::getline(in, line); ++n) {
+        if (header_value(line, "game", value)) {
+            flags.insert(flags.end(), {"--game", value});
+        } else if (header_value(line, "content", value)) {
+            flags.insert(flags.end(), {"--content", find_content(path, value)});
+        } else if (header_value(line, "args", value)) {
+            std::vector<ScenarioToken> words;
+            if (!tokenize(value, words, error)) {
+                error = path + ":" + std::to_string(n) + ": # args: " + error;
+                return false;
+            }
+            for (const ScenarioToken& w : words) flags.push_back(w.text);
+        }
+    }
+    return true;
+}
+
+ParseResult parse_options_with_scenario_header(int argc, const char* const* argv) {
+    ParseResult first = parse_options(argc, argv);
+    const Options& o = first.options;
+    if (!first.error.empty() || o.scenario.empty() || o.help || o.version) return first;
+    std::vector<std::string> flags;
+    std::string error;
+    if (!scenario_header_flags(o.scenario, flags, error)) {
+        first.error = error;
+        return first;
+    }
+    if (flags.empty()) return first;
+    std::vector<const char*> words{argv[0]};
+    for (const std::string& f : flags) words.push_back(f.c_str());
+    // A header of its own must read, so its mistakes name the scenario.
+    if (ParseResult header = parse_options(static_cast<int>(words.size()), words.data()); !header.error.empty()) {
+        header.error = o.scenario + ": header: " + header.error;
+        return header;
+    }
+    words.insert(words.end(), argv + 1, argv + argc);
+    return parse_options(static_cast<int>(words.size()), words.data());
 }
 
 }  // namespace app

@@ -39,6 +39,39 @@ Key key_from_sdl(SDL_Keycode k) {
     }
 }
 
+Key key_from_scancode(SDL_Scancode sc) {
+    // SDL names scancodes after a US keyboard, as the engine names positions.
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::a) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::digit_1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return static_cast<Key>(static_cast<int>(Key::f1) + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+        case SDL_SCANCODE_0: return Key::digit_0;
+        case SDL_SCANCODE_UP: return Key::up;
+        case SDL_SCANCODE_DOWN: return Key::down;
+        case SDL_SCANCODE_LEFT: return Key::left;
+        case SDL_SCANCODE_RIGHT: return Key::right;
+        case SDL_SCANCODE_SPACE: return Key::space;
+        case SDL_SCANCODE_ESCAPE: return Key::escape;
+        case SDL_SCANCODE_AC_BACK: return Key::escape;
+        case SDL_SCANCODE_RETURN: return Key::enter;
+        case SDL_SCANCODE_KP_ENTER: return Key::enter;
+        case SDL_SCANCODE_BACKSPACE: return Key::backspace;
+        case SDL_SCANCODE_TAB: return Key::tab;
+        case SDL_SCANCODE_LSHIFT: return Key::left_shift;
+        case SDL_SCANCODE_RSHIFT: return Key::right_shift;
+        case SDL_SCANCODE_LCTRL: return Key::left_ctrl;
+        case SDL_SCANCODE_RCTRL: return Key::right_ctrl;
+        case SDL_SCANCODE_LALT: return Key::left_alt;
+        case SDL_SCANCODE_RALT: return Key::right_alt;
+        case SDL_SCANCODE_PAGEUP: return Key::page_up;
+        case SDL_SCANCODE_PAGEDOWN: return Key::page_down;
+        default: return Key::none;
+    }
+}
+
 SdlInput::SdlInput() {
     // Only made for a window, which loaded SDL already; without it there is no gamepad either.
     if (std::string why; !engine::sdl_library_available(why)) return;
@@ -83,8 +116,12 @@ bool SdlInput::handle(const SDL_Event& e, engine::Input& input, int w, int h) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) return true;
-            const Key k = key_from_sdl(e.key.keysym.sym);
-            if (k != Key::none) input.set_key(k, e.type == SDL_KEYDOWN);
+            // Shortcuts read what the key says, driving where it sits. A key
+            // of no known position (some virtual keyboards send none) drives
+            // by its label.
+            const Key label = key_from_sdl(e.key.keysym.sym);
+            const Key position = key_from_scancode(e.key.keysym.scancode);
+            input.set_key(label, position == Key::none ? label : position, e.type == SDL_KEYDOWN);
             return true;
         }
         case SDL_MOUSEMOTION:

@@ -27,7 +27,10 @@ private:
     bool touch_active_ = false;  // SDL also reports touches as mouse events; ignore those
 };
 
+// What the layout prints on the key (shortcuts: T, R, Enter...).
 engine::Key key_from_sdl(SDL_Keycode key);
+// Where the key sits, named as on a US keyboard (the driving keys).
+engine::Key key_from_scancode(SDL_Scancode scancode);
 
 // The phone's life cycle: true when the application goes to the background
 // (or, on a desktop, its window is minimised), false when it comes back,

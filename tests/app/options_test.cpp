@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/options.h"
 
 using app::parse_options;
@@ -44,4 +46,65 @@ TEST(Options, BadCommandLinesGetOneClearLine) {
         {{"--verbose", "--quiet"}, "--verbose and --quiet do not go together"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.message);
+}
+
+// Each valued flag reads the same as "--flag value" and "--flag=value"; an
+// empty value after '=' is a value too, so --scene= names no scene.
+TEST(Options, EveryFormOfAFlagReadsTheSame) {
+    struct Case {
+        std::vector<const char*> args;
+        std::function<bool(const app::Options&)> holds;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{"--game=drive"}, [](const app::Options& o) { return o.game == "drive"; }, "--game="},
+        {{"--scene=Level07"}, [](const app::Options& o) { return o.scene == "Level07"; }, "--scene="},
+        {{"--fps=30"}, [](const app::Options& o) { return o.fps == 30; }, "--fps="},
+        {{"--frames=12"}, [](const app::Options& o) { return o.frames == 12; }, "--frames="},
+        {{"--seconds=2.5"}, [](const app::Options& o) { return o.seconds == 2.5; }, "--seconds="},
+        {{"--seed=9"}, [](const app::Options& o) { return o.seed == 9 && o.seed_given; }, "--seed="},
+        {{"--data-dir=/tmp/a=b"}, [](const app::Options& o) { return o.data_dir == "/tmp/a=b"; }, "split at the first ="},
+        {{"--content=c"}, [](const app::Options& o) { return o.content_dir == "c"; }, "--content="},
+        {{"--scenario=x.scn"}, [](const app::Options& o) { return o.scenario == "x.scn" && o.headless; }, "--scenario="},
+        {{"--trace=-"}, [](const app::Options& o) { return o.trace == "-"; }, "--trace="},
+        {{"--window=800x480"}, [](const app::Options& o) { return o.window_width == 800 && o.window_height == 480; }, "--window="},
+        {{"--screenshot=a.png", "--at=3"}, [](const app::Options& o) { return o.screenshot == "a.png" && o.screenshot_at == 3; }, "--screenshot= --at="},
+        {{"--platform=ios"}, [](const app::Options& o) { return o.platform == "ios"; }, "--platform="},
+        {{"--ads=off"}, [](const app::Options& o) { return o.ads == "off"; }, "--ads="},
+        {{"--autoplay=novice"}, [](const app::Options& o) { return o.autoplay && o.novice; }, "--autoplay=novice"},
+        {{"--autoplay", "novice"}, [](const app::Options& o) { return o.autoplay && o.novice; }, "--autoplay novice"},
+        {{"--autoplay", "--headless"}, [](const app::Options& o) { return o.autoplay && !o.novice && o.headless; }, "--autoplay alone"},
+        {{"--scene", "--headless"}, [](const app::Options& o) { return o.scene == "--headless" && !o.headless; }, "a value may look like a flag"},
+        {{"--scene="}, [](const app::Options& o) { return o.scene.empty(); }, "empty value"},
+        {{"-h"}, [](const app::Options& o) { return o.help; }, "-h"},
+        {{"-V"}, [](const app::Options& o) { return o.version; }, "-V"},
+        {{"--version"}, [](const app::Options& o) { return o.version; }, "--version"},
+        {{"--headless", "--"}, [](const app::Options& o) { return o.headless; }, "-- at the end"},
+        {{"--scene", "A", "--scene=B"}, [](const app::Options& o) { return o.scene == "B"; }, "the last one wins"},
+    };
+    for (const Case& c : cases) {
+        const auto r = parse(c.args);
+        EXPECT_EQ(r.error, "") << c.what;
+        EXPECT_TRUE(c.holds(r.options)) << c.what;
+    }
+}
+
+TEST(Options, WrongFormsAreRefusedWithOneLine) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--fps=0"}, "bad value '0' for --fps: expected frames per second from 1 to 1000"},
+        {{"--headless=yes"}, "--headless takes no value (got 'yes')"},
+        {{"--help="}, "--help takes no value (got '')"},
+        {{"--autoplay=expert"}, "bad value 'expert' for --autoplay: expected nothing or novice"},
+        {{"--bogus=1"}, "unknown option '--bogus' (see --help)"},
+        {{"-x"}, "unknown option '-x' (see --help)"},
+        {{"-h=1"}, "unknown option '-h=1' (see --help)"},
+        {{"Level01"}, "unexpected argument 'Level01' (snowplow takes only options; see --help)"},
+        {{"--", "--headless"}, "unexpected argument '--headless' (snowplow takes only options; see --help)"},
+        {{"-"}, "unexpected argument '-' (snowplow takes only options; see --help)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.message) << c.args.front();
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ TEST(RunLog, KeepsTheNewestRunsAndEveryLogLine) {
     const std::string text = read_all(log.file());
     EXPECT_NE(text.find("warning: the plow zone has no task bar\n"), std::string::npos);
     EXPECT_NE(text.find("debug: debug lines go to the file too\n"), std::string::npos);
+    // Every line after the heading starts with the time it was written.
+    std::istringstream lines(text);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_TRUE(line.starts_with("snowplow ")) << line;
+    while (std::getline(lines, line))
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d (debug|info|warning|error): .*)"))) << line;
     log.close();
     fs::remove_all(dir);
 }

@@ -97,3 +97,44 @@ TEST(SdlInput, TwoFingersAreTwoTouches) {
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(moved, 1);
 }
+
+// The driving keys go by where they sit and the shortcuts by what they say:
+// the key under the left ring finger accelerates as W on every layout, while
+// T (slow motion) stays the key printed T.
+TEST(SdlInput, DrivingKeysGoByPositionShortcutsByLabel) {
+    struct Case {
+        const char* layout;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        Key label;
+        float vertical, horizontal;
+    };
+    const Case cases[] = {
+        {"QWERTY W", SDLK_w, SDL_SCANCODE_W, Key::w, 1, 0},
+        {"AZERTY Z, where W sits", SDLK_z, SDL_SCANCODE_W, Key::z, 1, 0},
+        {"AZERTY Q, where A sits", SDLK_q, SDL_SCANCODE_A, Key::q, 0, -1},
+        {"AZERTY W, where Z sits", SDLK_w, SDL_SCANCODE_Z, Key::w, 0, 0},
+        {"QWERTZ Z, where Y sits", SDLK_z, SDL_SCANCODE_Y, Key::z, 0, 0},
+        {"arrow keys", SDLK_LEFT, SDL_SCANCODE_LEFT, Key::left, 0, -1},
+        {"no position known", SDLK_d, SDL_SCANCODE_UNKNOWN, Key::d, 0, 1},
+    };
+    for (const Case& c : cases) {
+        app::SdlInput sdl;
+        engine::Input input;
+        input.begin_frame(0);
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.sym;
+        e.key.keysym.scancode = c.scancode;
+        sdl.handle(e, input, 800, 480);
+        EXPECT_TRUE(input.get_key_down(c.label)) << c.layout;
+        EXPECT_FLOAT_EQ(input.get_axis("Vertical"), c.vertical) << c.layout;
+        EXPECT_FLOAT_EQ(input.get_axis("Horizontal"), c.horizontal) << c.layout;
+        input.begin_frame(0.1f);
+        e.type = SDL_KEYUP;
+        sdl.handle(e, input, 800, 480);
+        EXPECT_FALSE(input.get_key(c.label)) << c.layout;
+        EXPECT_FLOAT_EQ(input.get_axis("Vertical"), 0) << c.layout;
+        EXPECT_FLOAT_EQ(input.get_axis("Horizontal"), 0) << c.layout;
+    }
+}

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/content.h"
+#include "platform/core/data_folders.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
@@ -31,10 +32,8 @@ AudioSystem::~AudioSystem() = default;
 namespace {
 // $XDG_CACHE_HOME/snowplow/sounds, or ~/.cache/snowplow/sounds; "" without either.
 std::string sound_cache_folder() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
-        return std::string(xdg) + "/snowplow/sounds";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/snowplow/sounds";
-    return {};
+    const std::filesystem::path cache = DataFolders::from_environment().cache();
+    return cache.empty() ? std::string() : (cache / "sounds").string();
 }
 }  // namespace
 

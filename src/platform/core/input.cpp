@@ -25,16 +25,17 @@ constexpr float kGamepadDeadZone = 0.15f;  // fraction of full travel, 0..1
 
 constexpr int kTouchReserve = 16;  // fingers tracked before the vectors grow
 
-struct AxisKeys {
-    std::string_view name;
-    Key positive[2];
-    Key negative[2];
-};
+constexpr std::array<std::string_view, 3> kAxisNames = {"Vertical", "Horizontal", "Jump"};
 
-constexpr std::array<AxisKeys, 3> kAxes = {{
-    {"Vertical", {Key::up, Key::w}, {Key::down, Key::s}},
-    {"Horizontal", {Key::right, Key::d}, {Key::left, Key::a}},
-    {"Jump", {Key::space, Key::none}, {Key::none, Key::none}},
+// Each axis' positive and negative control (the jump has no negative one).
+struct AxisControls {
+    Control positive;
+    std::optional<Control> negative;
+};
+constexpr std::array<AxisControls, 3> kAxisControls = {{
+    {Control::accelerate, Control::reverse},
+    {Control::steer_right, Control::steer_left},
+    {Control::handbrake, std::nullopt},
 }};
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -144,6 +145,7 @@ void Input::clear_edges() {
         edges_ |= s.went_up;  // a release held back a frame: its edge is cleared next time
     };
     for (ButtonState& k : keys_) next(k);
+    for (ButtonState& k : positions_) next(k);
     for (ButtonState& b : mouse_buttons_) next(b);
 }
 
@@ -160,12 +162,18 @@ void Input::drop_finished_touches() {
     tracks_.resize(kept);
 }
 
-void Input::set_key(Key key, bool pressed) {
-    auto i = static_cast<int>(key);
-    if (key == Key::none || i < 0 || i >= kKeyCount) return;
-    ButtonState& state = keys_[static_cast<size_t>(i)];
-    pressed ? state.press() : state.release();
-    edges_ = true;
+void Input::set_key(Key key, bool pressed) { set_key(key, key, pressed); }
+
+void Input::set_key(Key label, Key position, bool pressed) {
+    auto feed = [&](std::array<ButtonState, kKeyCount>& bank, Key key) {
+        auto i = static_cast<int>(key);
+        if (key == Key::none || i < 0 || i >= kKeyCount) return;
+        ButtonState& state = bank[static_cast<size_t>(i)];
+        pressed ? state.press() : state.release();
+        edges_ = true;
+    };
+    feed(keys_, label);
+    feed(positions_, position);
 }
 
 void Input::set_mouse_position(Vec2 screen_point) { mouse_position_ = screen_point; }
@@ -241,8 +249,8 @@ void Input::touch_up(int id, Vec2 p) { end_touch(id, &p, TouchPhase::ended); }
 void Input::touch_cancel(int id) { end_touch(id, nullptr, TouchPhase::canceled); }
 
 int Input::axis_index(std::string_view axis) const {
-    for (size_t i = 0; i < kAxes.size(); ++i) {
-        if (kAxes[i].name == axis) return static_cast<int>(i);
+    for (size_t i = 0; i < kAxisNames.size(); ++i) {
+        if (kAxisNames[i] == axis) return static_cast<int>(i);
     }
     if (std::find(warned_axes_.begin(), warned_axes_.end(), axis) == warned_axes_.end()) {
         warned_axes_.emplace_back(axis);
@@ -264,6 +272,7 @@ void Input::set_gamepad_axis(std::string_view axis, float value) {
 
 void Input::release_all() {
     for (ButtonState& k : keys_) k.release();
+    for (ButtonState& k : positions_) k.release();
     for (ButtonState& b : mouse_buttons_) b.release();
     edges_ = true;
     for (int i = static_cast<int>(touches_.size()) - 1; i >= 0; --i) {
@@ -280,13 +289,17 @@ float Input::get_axis(std::string_view axis) const {
 
 float Input::get_axis(Axis axis) const {
     auto index = static_cast<size_t>(axis);
-    if (index >= kAxes.size()) return 0;
+    if (index >= kAxisControls.size()) return 0;
     if (overrides_[index]) return *overrides_[index];
-    const AxisKeys& keys = kAxes[index];
-    // The table's keys are all in range: read them in place.
-    auto held = [this](Key k) { return k != Key::none && keys_[static_cast<size_t>(k)].held; };
-    bool positive = held(keys.positive[0]) || held(keys.positive[1]);
-    bool negative = held(keys.negative[0]) || held(keys.negative[1]);
+    const AxisControls& axis_controls = kAxisControls[index];
+    // The controls' keys are all in range: read them in place.
+    auto held = [this](Control c) {
+        for (Key k : controls_.keys(c))
+            if (k != Key::none && positions_[static_cast<size_t>(k)].held) return true;
+        return false;
+    };
+    const bool positive = held(axis_controls.positive);
+    const bool negative = axis_controls.negative && held(*axis_controls.negative);
     if (positive || negative) return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
     return apply_dead_zone(gamepad_[index]);
 }
@@ -315,6 +328,11 @@ bool Input::get_key_down(Key key) const {
 bool Input::get_key_up(Key key) const {
     const ButtonState* s = key_state(key);
     return s && s->went_up;
+}
+
+bool Input::get_key_at(Key position) const {
+    auto i = static_cast<int>(position);
+    return position != Key::none && i >= 0 && i < kKeyCount && positions_[static_cast<size_t>(i)].held;
 }
 
 bool Input::get_mouse_button(int button) const {

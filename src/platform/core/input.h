@@ -10,25 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/controls.h"
+#include "platform/core/key.h"
 #include "platform/core/math.h"
 
 namespace engine {
-
-enum class Key {
-    none,
-    up, down, left, right,
-    space, escape, enter, backspace, tab,
-    left_shift, right_shift, left_ctrl, right_ctrl, left_alt, right_alt, page_up, page_down,
-    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
-    digit_0, digit_1, digit_2, digit_3, digit_4, digit_5, digit_6, digit_7, digit_8, digit_9,
-    f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
-};
-constexpr int kKeyCount = static_cast<int>(Key::f12) + 1;
-
-// "up", "space", "escape", "left_shift", "a", "7", "f1", ... (any case; "esc"
-// and "return" too). Key::none when unknown.
-Key key_from_name(std::string_view name);
-const char* key_name(Key key);
 
 enum class TouchPhase { began, moved, stationary, ended, canceled };
 const char* touch_phase_name(TouchPhase phase);
@@ -53,7 +39,17 @@ public:
     void begin_frame(float real_time_seconds);
 
     // Feeding
+    // A key with no keyboard layout (a script, a test): its name is both what
+    // it says and where it sits.
     void set_key(Key key, bool pressed);
+    // A real keyboard's key: `label` is what the layout prints on it (read by
+    // get_key and the shortcuts), `position` where it sits, named as on a US
+    // keyboard (read by the driving axes, so WASD stays under the same
+    // fingers on AZERTY and QWERTZ). Either may be Key::none.
+    void set_key(Key label, Key position, bool pressed);
+    // Which keys drive (the settings' "controls"); the defaults until set.
+    void set_controls(const Controls& controls) { controls_ = controls; }
+    const Controls& controls() const { return controls_; }
     void set_mouse_position(Vec2 screen_point);
     void set_mouse_button(int button, bool pressed);  // 0 left, 1 right, 2 middle
     void touch_down(int id, Vec2 p);
@@ -71,8 +67,11 @@ public:
     bool get_key(Key key) const;
     bool get_key_down(Key key) const;
     bool get_key_up(Key key) const;
-    // "Vertical" (up/w +1, down/s -1), "Horizontal" (right/d +1, left/a -1),
-    // "Jump" (space 1). An override wins, then the keyboard if any of the
+    // Held at this position (a US keyboard's name for it), whatever its label.
+    bool get_key_at(Key position) const;
+    // "Vertical" (accelerate +1, reverse -1: up/w, down/s by default),
+    // "Horizontal" (steer_right +1, steer_left -1: right/d, left/a), "Jump"
+    // (handbrake 1: space), from the keys held at those positions. An override wins, then the keyboard if any of the
     // axis' keys is held, then the gamepad. Unknown names read 0 and log one
     // warning per name.
     float get_axis(std::string_view axis) const;
@@ -121,7 +120,9 @@ private:
     // Some button may hold an edge or a pending release for begin_frame to clear;
     // most frames none does, and the clearing walk is skipped.
     bool edges_ = false;
-    std::array<ButtonState, kKeyCount> keys_{};
+    std::array<ButtonState, kKeyCount> keys_{};       // by label
+    std::array<ButtonState, kKeyCount> positions_{};  // by where they sit
+    Controls controls_;
     std::array<ButtonState, kMouseButtons> mouse_buttons_{};
     Vec2 mouse_position_{0, 0};
     std::vector<Touch> touches_;

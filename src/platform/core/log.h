@@ -24,6 +24,9 @@ public:
     // Lines at or above this level are echoed to stderr (default: warning).
     static void set_echo_level(LogLevel level);
     static void set_echo(bool on);
+    // Put before each echoed line, so a terminal shows whose line it is
+    // ("snowplow: warning: ..."); empty by default.
+    static void set_echo_prefix(std::string prefix);
 
     // Returns an id for remove_sink.
     static int add_sink(Sink sink);

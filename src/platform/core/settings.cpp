@@ -396,6 +396,11 @@ void Settings::set_string(const std::string& key, const std::string& value) { st
 
 bool Settings::has_key(const std::string& key) const { return values_.count(key) != 0; }
 
+std::string Settings::section(const std::string& name) const {
+    const auto it = unknown_.find(name);
+    return it == unknown_.end() ? std::string() : it->second;
+}
+
 void Settings::store(const std::string& key, Value value, const std::string& as_text) {
     auto it = values_.find(key);
     if (it == values_.end()) {
@@ -472,15 +477,6 @@ bool create_private_folders(const fs::path& folder, std::error_code& ec) {
         return false;
     }
     return true;
-}
-
-fs::path default_data_dir(const std::string& game) {
-    // Relative XDG paths are to be ignored, as the base-directory rules say.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / game;
-    const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / game;
-    return fs::path(".") / ("." + game + "-data");
 }
 
 }  // namespace engine

@@ -58,6 +58,10 @@ public:
     void set_int(const std::string& key, int value);
     void set_string(const std::string& key, const std::string& value);
     bool has_key(const std::string& key) const;
+    // A top-level section of the file besides the stored values (such as
+    // "controls"), as JSON text; empty when the file has none. It is written
+    // back as it was read.
+    std::string section(const std::string& name) const;
 
     // Writes a fresh temporary file next to it (created exclusively, never
     // through a link, 0600), syncs it and renames it over the file, so a
@@ -99,9 +103,5 @@ private:
 // alone (0700) whatever the umask; folders already there keep their modes.
 // False with `ec` when one cannot be made or the path is not a folder.
 bool create_private_folders(const std::filesystem::path& folder, std::error_code& ec);
-
-// $XDG_DATA_HOME/<game>/ or, without it, $HOME/.local/share/<game>/, and
-// "./.<game>-data" when there is no HOME either.
-std::filesystem::path default_data_dir(const std::string& game);
 
 }  // namespace engine

@@ -472,26 +472,3 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFileAndStaysDirty) {
         EXPECT_EQ(s.get_int("best"), 2);
     }
 }
-
-TEST(SettingsDataDir, FollowsTheEnvironment) {
-    auto restore = [](const char* name, const char* old) {
-        if (old) ::setenv(name, old, 1); else ::unsetenv(name);
-    };
-    std::string old_xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    std::string old_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    bool had_xdg = std::getenv("XDG_DATA_HOME") != nullptr;
-    bool had_home = std::getenv("HOME") != nullptr;
-
-    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
-    ::setenv("HOME", "/home/p", 1);
-    EXPECT_EQ(default_data_dir("snowplow"), fs::path("/data/xdg/snowplow"));
-    ::setenv("XDG_DATA_HOME", "relative/xdg", 1);  // ignored: must be absolute
-    EXPECT_EQ(default_data_dir("snowplow"), fs::path("/home/p/.local/share/snowplow"));
-    ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(default_data_dir("snowplow"), fs::path("/home/p/.local/share/snowplow"));
-    ::unsetenv("HOME");
-    EXPECT_EQ(default_data_dir("snowplow"), fs::path("./.snowplow-data"));
-
-    restore("XDG_DATA_HOME", had_xdg ? old_xdg.c_str() : nullptr);
-    restore("HOME", had_home ? old_home.c_str() : nullptr);
-}
