@@ -49,6 +49,7 @@ foreach(entry IN LISTS cache)
   endif()
 endforeach()
 file(STRINGS ${BUILD}/CMakeCache.txt source_entry REGEX "^snowplow_SOURCE_DIR:")
+file(STRINGS ${BUILD}/CMakeCache.txt sanitized REGEX "^SNOWPLOW_(SANITIZE|FUZZ):BOOL=ON$")
 string(REGEX REPLACE "^[^=]*=" "" source_dir "${source_entry}")
 
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
@@ -79,8 +80,15 @@ if(markers)
 endif()
 
 # No folder of the machine that built it: debug information and strings included.
+# A sanitizer build is exempt: its checks name the source files in their reports
+# (compilers do not map those), and it is never a package.
 set(game ${prefix}/${bindir}/snowplow)
-foreach(dir ${source_dir} ${BUILD})
+set(build_paths ${source_dir} ${BUILD})
+if(sanitized)
+  message(STATUS "a sanitizer build: its paths are not checked")
+  set(build_paths "")
+endif()
+foreach(dir ${build_paths})
   string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${dir}")
   file(STRINGS ${game} hits REGEX "${pattern}" LIMIT_COUNT 3)
   if(hits)
