@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "game/ui/utils.h"
+#include "tools/art/app_icon.h"
 #include "platform/ads/interstitial_network.h"
 #include "platform/ads/video_network.h"
 #include "platform/core/class_registry.h"
@@ -40,6 +41,7 @@ GameApp::~GameApp() {
 }
 
 namespace {
+constexpr int kWindowIconSize = 64;  // pixels a side, 16..1024: sharp in task bars and switchers
 
 fs::path content_root(const Options& o) {
     return o.content_dir.empty() ? engine::default_content_root() : fs::path(o.content_dir);
@@ -252,6 +254,10 @@ bool GameApp::open_window() {
     if ((display && *display) || (wayland && *wayland)) {
         engine::WindowOptions wo;
         wo.title = "Snow Plow";
+        wo.app_id = SNOWPLOW_APP_ID;
+        const art::Image icon = art::app_icon(kWindowIconSize);
+        wo.icon_rgba = icon.rgba;
+        wo.icon_size = icon.width;
         wo.width = options_.window_width;
         wo.height = options_.window_height;
         wo.fullscreen = options_.fullscreen;

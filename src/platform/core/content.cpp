@@ -89,18 +89,42 @@ bool read_text_file(const std::filesystem::path& file, std::string& out, std::st
     return true;
 }
 
-std::filesystem::path installed_share_dir() {
+namespace {
+std::filesystem::path running_program_folder() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return {};
-    const std::filesystem::path share = exe.parent_path().parent_path() / "share" / "snowplow";
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+// Where the install puts the data for a binary in `bin_folder`, found or not.
+std::filesystem::path install_share_for(const std::filesystem::path& bin_folder) {
+    return (bin_folder / SNOWPLOW_DATA_FROM_BIN).lexically_normal();
+}
+
+// A program of a build folder: the content root its build names beside it.
+std::filesystem::path build_folder_content(const std::filesystem::path& bin_folder) {
+    std::string text;
+    if (!read_text_file(bin_folder / "snowplow-content.txt", text)) return {};
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+}  // namespace
+
+std::filesystem::path installed_share_dir() {
+    const std::filesystem::path bin = running_program_folder();
+    if (bin.empty()) return {};
+    const std::filesystem::path share = install_share_for(bin);
+    std::error_code ec;
     return std::filesystem::is_directory(share / "content", ec) ? share : std::filesystem::path();
 }
 
 std::filesystem::path default_content_root() {
     if (const char* env = std::getenv("SNOWPLOW_CONTENT"); env && *env) return env;
     if (std::filesystem::path share = installed_share_dir(); !share.empty()) return share / "content";
-    return std::filesystem::path(SNOWPLOW_SOURCE_DIR) / "content";
+    const std::filesystem::path bin = running_program_folder();
+    if (std::filesystem::path built = build_folder_content(bin); !built.empty()) return built;
+    // An install that lost its data: the error names where the content belongs.
+    return install_share_for(bin) / "content";
 }
 
 const JsonValue* Content::document(const std::filesystem::path& file, std::string& error) {

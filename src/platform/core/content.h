@@ -55,12 +55,15 @@ constexpr size_t kMaxFileBytes = size_t{64} << 20;  // bytes (64 MB)
 // game), EFBIG past the cap, or the failing call's own errno.
 bool read_text_file(const std::filesystem::path& file, std::string& out, std::string* why = nullptr);
 
-// The content root: $SNOWPLOW_CONTENT, else the installed content beside the
-// executable (<prefix>/share/snowplow/content), else the source tree's content/.
+// The content root: $SNOWPLOW_CONTENT, else the installed content found from
+// the executable's folder (<prefix>/share/snowplow/content beside
+// <prefix>/bin, or the layout the build was configured with), else for a
+// program of a build folder the content its snowplow-content.txt names. An
+// installed program never reads the source tree.
 std::filesystem::path default_content_root();
 
-// <prefix>/share/snowplow when the running executable is an installed one
-// (<prefix>/bin/snowplow with its content installed); empty otherwise.
+// <prefix>/<datadir>/snowplow when the running executable is an installed one
+// (<prefix>/<bindir>/snowplow with its content installed); empty otherwise.
 std::filesystem::path installed_share_dir();
 
 }  // namespace engine

@@ -100,7 +100,25 @@ bool context_is_good(bool es, std::string& why) {
 }
 }  // namespace
 
+void Window::set_icon(const std::vector<uint8_t>& rgba, int size) {
+    if (size <= 0 || rgba.size() != static_cast<size_t>(size) * size * 4) return;
+    // SDL copies the pixels, so the surface only borrows them for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), size, size, 32,
+                                                              size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::info(std::string("window: no icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
 std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string& error) {
+    // SDL reads these when it makes the window; a player's own choice stands.
+    if (!options.app_id.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id.c_str(), 0);
+    }
     if (!init_video(error)) return nullptr;
     // The game is played in landscape only; phones turn the screen to match.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
@@ -145,6 +163,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     }
     Log::info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    win->set_icon(options.icon_rgba, options.icon_size);
     if (options.fullscreen) win->set_fullscreen(true);
     return win;
 }

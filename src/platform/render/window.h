@@ -1,8 +1,10 @@
 #pragma once
 // The game window and its OpenGL 3.3 core or OpenGL ES 3.0 context. Events are pumped
 // elsewhere; this only opens, presents and closes.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -27,6 +29,12 @@ struct WindowOptions {
     bool vsync = true;
     bool hidden = false;  // for tests and off-screen captures
     GlApi api = GlApi::automatic;
+    // X11 window class and Wayland app id: the name of the desktop entry, so a
+    // desktop puts the window under the launcher's icon. Empty: SDL's default.
+    std::string app_id;
+    // A square RGBA picture, rows top first, icon_size pixels a side; none when empty.
+    std::vector<uint8_t> icon_rgba;
+    int icon_size = 0;
 };
 
 class Window {
@@ -50,6 +58,8 @@ public:
     // SDL's own request then only believes the window grew. Off restores the
     // window's place and size.
     void set_fullscreen(bool on);
+    // The icon desktops show for the window (taskbar, switcher); a wrong size is ignored.
+    void set_icon(const std::vector<uint8_t>& rgba, int size);
     bool is_fullscreen() const { return fullscreen_ != Fullscreen::off; }
     void set_title(const std::string& title);
     // Destroys the context and window; safe to call twice.

@@ -50,6 +50,11 @@ LAZY(void, SDL_ShowWindow, (SDL_Window * window), (window))
 LAZY(void, SDL_HideWindow, (SDL_Window * window), (window))
 LAZY(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
 LAZY(void, SDL_SetWindowTitle, (SDL_Window * window, const char* title), (window, title))
+LAZY(void, SDL_SetWindowIcon, (SDL_Window * window, SDL_Surface* icon), (window, icon))
+LAZY(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
+     (void* pixels, int width, int height, int depth, int pitch, Uint32 format),
+     (pixels, width, height, depth, pitch, format))
+LAZY(void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
 LAZY(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
 LAZY(void, SDL_SetWindowBordered, (SDL_Window * window, SDL_bool bordered), (window, bordered))
 LAZY(void, SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Opens the game's window on the current X display and prints the window's
+# WM_CLASS and whether it carries an icon (_NET_WM_ICON), then closes it:
+#   window_props.sh GAME [FLAGS...]
+# Exit 2 when no window showed within 20 s.
+"$@" >/dev/null 2>&1 &
+game=$!
+found=2
+i=0
+while [ $i -lt 200 ]; do
+  if class=$(xprop -name "Snow Plow" WM_CLASS 2>/dev/null); then
+    echo "$class"
+    if xprop -name "Snow Plow" _NET_WM_ICON 2>/dev/null | grep -q "_NET_WM_ICON(CARDINAL)"; then
+      echo "icon: yes"
+    else
+      echo "icon: no"
+    fi
+    found=0
+    break
+  fi
+  sleep 0.1
+  i=$((i + 1))
+done
+kill "$game" 2>/dev/null
+wait "$game" 2>/dev/null
+exit $found
