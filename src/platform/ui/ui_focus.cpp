@@ -56,6 +56,11 @@ UiFocus::Command UiFocus::command(const Input& in) {
     return Command::none;
 }
 
+void UiFocus::focus_on(UiButton& button) {
+    focused_ = &button;
+    shown_ = true;
+}
+
 UiButton* UiFocus::focused() const { return shown_ ? focused_.get() : nullptr; }
 
 bool UiFocus::ring(Rect& screen_rect) const {

@@ -39,6 +39,8 @@ public:
     // or hides it; true when it stayed where it was.
     bool settle(UiSystem& ui);
 
+    // Shows the focus on that button (a screen's own choice of where to start).
+    void focus_on(UiButton& button);
     // The focused button while the focus shows, else null.
     UiButton* focused() const;
     // Its rectangle in screen pixels (bottom-left origin); false when none shows.
