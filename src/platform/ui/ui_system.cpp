@@ -14,7 +14,7 @@
 namespace engine {
 
 namespace {
-constexpr float kRingWidth = 3;                  // design pixels
+constexpr float kRingWidth = 4;                  // design pixels
 constexpr float kRingOutline = 1.5f;             // design pixels, the dark edge that shows it on light buttons
 const Color kRingColor{1.0f, 0.84f, 0.2f, 1};    // warm yellow
 const Color kRingEdge{0.05f, 0.1f, 0.2f, 0.9f};  // dark blue
