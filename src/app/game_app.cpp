@@ -145,7 +145,7 @@ void GameApp::step() {
     feeding_.swap(key_queue_);
     key_queue_.clear();
     world_.frame(frame_seconds(), [this](engine::Input& input) {
-        for (const QueuedKey& k : feeding_) input.set_key(k.key, k.down);
+        for (const QueuedKey& k : feeding_) k.pad ? input.set_pad_button(*k.pad, k.down) : input.set_key(k.key, k.down);
     });
     feeding_.clear();
     const auto t1 = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ public:
     // message without a display); save_picture writes the last frame drawn.
     bool open_scenario_window();
     bool save_picture(const std::string& path, std::string& error);
-    void queue_key(engine::Key key, bool down) { key_queue_.push_back({key, down}); }
+    void queue_key(engine::Key key, bool down) { key_queue_.push_back({key, down, {}}); }
+    void queue_pad_button(engine::PadButton button, bool down) { key_queue_.push_back({engine::Key::none, down, button}); }
     // The run ends after this frame (quit, a decided autoplay, a scenario's end).
     bool finished();
     // Starts the game at the named scene or at build index 0.
@@ -86,6 +88,7 @@ private:
     struct QueuedKey {
         engine::Key key;
         bool down;
+        std::optional<engine::PadButton> pad;  // a gamepad button instead of the key
     };
     std::vector<QueuedKey> key_queue_;
     std::vector<QueuedKey> feeding_;

@@ -9,6 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/core/probes.h"
 #include "platform/core/scene_manager.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_system.h"
 
 namespace app {
 
@@ -67,6 +69,22 @@ bool ScenarioRunner::cond_active(const Words& c, Outcome& out, std::string& erro
 bool ScenarioRunner::cond_scene(const Words& c, Outcome& out, std::string&) {
     const std::string& active = app_.world().scenes().active_name();
     out = {active == c[1], "scene " + c[1], "scene " + active};
+    return true;
+}
+
+bool ScenarioRunner::cond_focus(const Words& c, Outcome& out, std::string& error) {
+    auto* ui = app_.world().find_system<engine::UiSystem>();
+    const engine::UiButton* b = ui ? ui->focus().focused() : nullptr;
+    const std::string got = b ? "focus '" + b->game_object().path() + "'" : "focus none";
+    if (c[1] == "none") {
+        out = {b == nullptr, "focus none", got};
+        return true;
+    }
+    const std::string expected = "focus '" + c[1] + "'";
+    Resolved r;
+    std::string why;
+    if (!settle(resolve(c[1], r, why), why, expected, out, error)) return error.empty();
+    out = {b && &b->game_object() == r.object, expected, got};
     return true;
 }
 

@@ -182,6 +182,8 @@ const std::vector<ScenarioRunner::Verb>& ScenarioRunner::verbs() {
         {"key", 1, 1, Phase::play, &R::verb_key, "key NAME", "a key down for one frame"},
         {"keydown", 1, 1, Phase::play, &R::verb_keydown, "keydown NAME", "holds a key down"},
         {"keyup", 1, 1, Phase::play, &R::verb_keyup, "keyup NAME", "lets go of it"},
+        {"pad", 1, 1, Phase::play, &R::verb_pad, "pad BUTTON",
+         "a gamepad button down for one frame (a, b, start, dpad_up, stick_left, ...)"},
         {"axis", 2, 2, Phase::play, &R::verb_axis, "axis NAME VALUE",
          "Vertical, Horizontal or Jump held at -1 to 1; none lets go"},
         {"call", 2, 3, Phase::play, &R::verb_call, "call TARGET Class.method [ARG]", "calls a component's method"},
@@ -200,6 +202,8 @@ const std::vector<ScenarioRunner::Condition>& ScenarioRunner::conditions() {
     static const std::vector<Condition> table = {
         {"active", "", 2, &R::cond_active, "active TARGET true|false", "shown or not (a missing path reads as not)"},
         {"scene", "", 1, &R::cond_scene, "scene NAME", "the active scene"},
+        {"focus", "", 1, &R::cond_focus, "focus TARGET | focus none",
+         "the keyboard and gamepad focus shows on that button, or on none"},
         {"text", "", 2, &R::cond_text, "text TARGET \"V\"", "the text it shows"},
         {"field", "", 3, &R::cond_field, "field TARGET Class.field VALUE", "a field's value (numbers within 1e-4)"},
         {"pref", "", -1, &R::cond_pref, "pref int KEY N | pref string KEY \"V\" | pref absent KEY",
@@ -368,6 +372,15 @@ int ScenarioRunner::verb_key(const ScenarioLine& l) {
 
 int ScenarioRunner::verb_keydown(const ScenarioLine& l) { return queue_key(l, true); }
 int ScenarioRunner::verb_keyup(const ScenarioLine& l) { return queue_key(l, false); }
+
+int ScenarioRunner::verb_pad(const ScenarioLine& l) {
+    const std::optional<engine::PadButton> b = engine::pad_button_from_name(l.args[0].text);
+    if (!b) return fail_line(l, "unknown gamepad button '" + l.args[0].text + "'");
+    app_.queue_pad_button(*b, true);
+    app_.step();
+    app_.queue_pad_button(*b, false);
+    return 0;
+}
 
 int ScenarioRunner::verb_axis(const ScenarioLine& l) {
     const std::string &axis = l.args[0].text, &value = l.args[1].text;

@@ -110,6 +110,7 @@ private:
     int verb_keydown(const ScenarioLine& l);
     int verb_keyup(const ScenarioLine& l);
     int verb_axis(const ScenarioLine& l);
+    int verb_pad(const ScenarioLine& l);
     int verb_call(const ScenarioLine& l);
     int verb_set(const ScenarioLine& l);
     int verb_send(const ScenarioLine& l);
@@ -125,6 +126,7 @@ private:
     bool settle(Lookup k, const std::string& why, const std::string& expected, Outcome& out, std::string& error);
     bool cond_active(const Words& c, Outcome& out, std::string& error);
     bool cond_scene(const Words& c, Outcome& out, std::string& error);
+    bool cond_focus(const Words& c, Outcome& out, std::string& error);
     bool cond_text(const Words& c, Outcome& out, std::string& error);
     bool cond_field(const Words& c, Outcome& out, std::string& error);
     bool cond_pref(const Words& c, Outcome& out, std::string& error);

@@ -93,11 +93,64 @@ void SdlInput::open_controller(int device_index) {
     if (controller_) engine::Log::info(std::string("gamepad: ") + SDL_GameControllerName(controller_));
 }
 
+bool SdlInput::from_controller(SDL_JoystickID id) const {
+    return controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == id;
+}
+
+void SdlInput::close_controller(engine::Input& input) {
+    SDL_GameControllerClose(controller_);
+    controller_ = nullptr;
+    for (const char* axis : {"Vertical", "Horizontal", "Jump"}) input.set_gamepad_axis(axis, 0);
+    if (input.get_pad_button(engine::PadButton::back) || input.get_pad_button(engine::PadButton::start))
+        input.set_key(Key::escape, false);
+    for (int b = 0; b < engine::kPadButtonCount; ++b) input.set_pad_button(static_cast<engine::PadButton>(b), false);
+    // Another pad still connected takes over.
+    for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i)
+        if (SDL_IsGameController(i)) open_controller(i);
+}
+
 namespace {
+// The left stick moves a menu focus past half its travel and lets go below a
+// third, so a stick resting near the line does not flicker.
+constexpr float kStickPress = 0.5f;    // fraction of full travel, 0..1
+constexpr float kStickRelease = 0.35f;  // fraction of full travel, below kStickPress
+
 float stick(SDL_GameController* c, SDL_GameControllerAxis axis) {
     return std::clamp(SDL_GameControllerGetAxis(c, axis) / 32767.0f, -1.0f, 1.0f);
 }
+
+std::optional<engine::PadButton> pad_button(Uint8 b) {
+    using engine::PadButton;
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::a;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::b;
+        case SDL_CONTROLLER_BUTTON_X: return PadButton::x;
+        case SDL_CONTROLLER_BUTTON_Y: return PadButton::y;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::back;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::dpad_up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::dpad_down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::dpad_left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::dpad_right;
+        default: return std::nullopt;
+    }
+}
+
+void stick_direction(engine::Input& input, engine::PadButton b, float travel) {
+    if (input.get_pad_button(b) ? travel < kStickRelease : travel > kStickPress) input.set_pad_button(b, travel > kStickPress);
+}
 }  // namespace
+
+void SdlInput::stick_directions(engine::Input& input, int axis, float value) {
+    using engine::PadButton;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        stick_direction(input, PadButton::stick_right, value);
+        stick_direction(input, PadButton::stick_left, -value);
+    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {  // SDL's y points down
+        stick_direction(input, PadButton::stick_down, value);
+        stick_direction(input, PadButton::stick_up, -value);
+    }
+}
 
 void SdlInput::update_gamepad_axes(engine::Input& input) {
     if (!controller_) return;
@@ -150,22 +203,23 @@ bool SdlInput::handle(const SDL_Event& e, engine::Input& input, int w, int h) {
             open_controller(e.cdevice.which);
             return true;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
-                SDL_GameControllerClose(controller_);
-                controller_ = nullptr;
-                for (const char* axis : {"Vertical", "Horizontal", "Jump"}) input.set_gamepad_axis(axis, 0);
-            }
+            if (from_controller(e.cdevice.which)) close_controller(input);
             return true;
         case SDL_CONTROLLERAXISMOTION:
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            if (e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP) {
-                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
-                    input.set_key(Key::escape, down);  // pause, like a phone's back key
-            }
+            if (!from_controller(e.caxis.which)) return true;  // only the pad that plays
+            stick_directions(input, e.caxis.axis, std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f));
             update_gamepad_axes(input);
             return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            if (!from_controller(e.cbutton.which)) return true;
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                input.set_key(Key::escape, down);  // pause, like a phone's back key
+            if (const auto b = pad_button(e.cbutton.button)) input.set_pad_button(*b, down);
+            update_gamepad_axes(input);
+            return true;
+        }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.release_all();
             return true;

@@ -1,7 +1,9 @@
 #pragma once
 // Turns SDL's events into this frame's engine input: keys, mouse, touches
 // (with y flipped so screen points count from the bottom-left) and a gamepad
-// mapped onto the "Vertical", "Horizontal" and "Jump" axes.
+// mapped onto the "Vertical", "Horizontal" and "Jump" axes and the menu
+// buttons. The first connected pad plays; when it goes, the next one left
+// takes over. SDL reads SDL_GAMECONTROLLERCONFIG mappings itself.
 #include <SDL.h>
 
 #include <optional>
@@ -23,6 +25,9 @@ public:
 private:
     void open_controller(int device_index);
     void update_gamepad_axes(engine::Input& input);
+    void stick_directions(engine::Input& input, int axis, float value);
+    bool from_controller(SDL_JoystickID id) const;
+    void close_controller(engine::Input& input);
     SDL_GameController* controller_ = nullptr;
     bool touch_active_ = false;  // SDL also reports touches as mouse events; ignore those
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sdl_input.h"
+#include "platform/syslibs/system_library.h"
 
 using engine::Key;
 
@@ -137,4 +138,87 @@ TEST(SdlInput, DrivingKeysGoByPositionShortcutsByLabel) {
         EXPECT_FLOAT_EQ(input.get_axis("Vertical"), 0) << c.layout;
         EXPECT_FLOAT_EQ(input.get_axis("Horizontal"), 0) << c.layout;
     }
+}
+
+namespace {
+// A virtual pad SDL maps as a game controller, plugged in for a test.
+class VirtualPad {
+public:
+    explicit VirtualPad(const char* name) {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = name;
+        const int index = SDL_JoystickAttachVirtualEx(&d);
+        SDL_Joystick* j = index >= 0 ? SDL_GameControllerGetJoystick(SDL_GameControllerOpen(index)) : nullptr;
+        id_ = j ? SDL_JoystickInstanceID(j) : -1;
+    }
+    bool plugged() const { return id_ >= 0; }
+    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick(), b, down ? 1 : 0); }
+    void axis(SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(joystick(), a, v); }
+    void unplug() {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
+        SDL_GameControllerClose(SDL_GameControllerFromInstanceID(id_));
+    }
+
+private:
+    SDL_Joystick* joystick() const { return SDL_GameControllerGetJoystick(SDL_GameControllerFromInstanceID(id_)); }
+    SDL_JoystickID id_ = -1;
+};
+
+// A frame: SDL's queued events, handed to the input as the window would.
+void pump(app::SdlInput& sdl, engine::Input& input) {
+    static float now = 0;
+    input.begin_frame(now += 1.0f / 60);
+    SDL_PumpEvents();
+    for (SDL_Event e; SDL_PollEvent(&e);) sdl.handle(e, input, 800, 480);
+}
+}  // namespace
+
+TEST(SdlInput, TheFirstPadPlaysTheStickMovesMenusAndTheNextPadTakesOverWhenItGoes) {
+    if (std::string why; !engine::sdl_library_available(why)) GTEST_SKIP() << why;
+    app::SdlInput sdl;  // no pad yet: they are plugged in while it runs
+    engine::Input input;
+    VirtualPad first("first pad"), second("second pad");
+    if (!first.plugged() || !second.plugged()) GTEST_SKIP() << "no virtual pads: " << SDL_GetError();
+    pump(sdl, input);
+
+    second.button(SDL_CONTROLLER_BUTTON_A, true);
+    pump(sdl, input);
+    EXPECT_FALSE(input.get_pad_button(engine::PadButton::a)) << "only the first pad plays";
+    second.button(SDL_CONTROLLER_BUTTON_A, false);
+    first.button(SDL_CONTROLLER_BUTTON_A, true);
+    first.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    pump(sdl, input);
+    EXPECT_TRUE(input.get_pad_button_down(engine::PadButton::a));
+    EXPECT_TRUE(input.get_pad_button_down(engine::PadButton::dpad_left));
+    EXPECT_FLOAT_EQ(input.get_axis("Jump"), 1);  // A still brakes while driving
+
+    // The stick presses past half its travel and lets go only below about a third.
+    struct Step {
+        Sint16 y;  // SDL's y points down
+        bool up_held;
+    };
+    const Step steps[] = {{-12000, false}, {-20000, true}, {-14000, true}, {-10000, false}, {-20000, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.y);
+        first.axis(SDL_CONTROLLER_AXIS_LEFTY, s.y);
+        pump(sdl, input);
+        EXPECT_EQ(input.get_pad_button(engine::PadButton::stick_up), s.up_held);
+        EXPECT_FALSE(input.get_pad_button(engine::PadButton::stick_down));
+    }
+
+    // Unplugged while held: everything lets go and the second pad plays.
+    first.unplug();
+    pump(sdl, input);
+    for (const auto b : {engine::PadButton::a, engine::PadButton::dpad_left, engine::PadButton::stick_up})
+        EXPECT_FALSE(input.get_pad_button(b));
+    EXPECT_FLOAT_EQ(input.get_axis("Jump"), 0);
+    second.button(SDL_CONTROLLER_BUTTON_B, true);
+    pump(sdl, input);
+    EXPECT_TRUE(input.get_pad_button(engine::PadButton::b));
+    second.unplug();
 }

@@ -19,6 +19,12 @@ constexpr std::array<const char*, kKeyCount> kKeyNames = {
     "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
 };
 
+constexpr std::array<const char*, kPadButtonCount> kPadButtonNames = {
+    "a", "b", "x", "y", "back", "start",
+    "dpad_up", "dpad_down", "dpad_left", "dpad_right",
+    "stick_up", "stick_down", "stick_left", "stick_right",
+};
+
 // Stick values this close to rest read 0, so a worn stick does not creep;
 // the rest of the travel is rescaled to still reach 1.
 constexpr float kGamepadDeadZone = 0.15f;  // fraction of full travel, 0..1
@@ -70,6 +76,12 @@ Key key_from_name(std::string_view name) {
 const char* key_name(Key key) {
     auto i = static_cast<int>(key);
     return i >= 0 && i < kKeyCount ? kKeyNames[static_cast<size_t>(i)] : "none";
+}
+
+std::optional<PadButton> pad_button_from_name(std::string_view name) {
+    for (int i = 0; i < kPadButtonCount; ++i)
+        if (name == kPadButtonNames[static_cast<size_t>(i)]) return static_cast<PadButton>(i);
+    return std::nullopt;
 }
 
 const char* touch_phase_name(TouchPhase phase) {
@@ -147,6 +159,7 @@ void Input::clear_edges() {
     for (ButtonState& k : keys_) next(k);
     for (ButtonState& k : positions_) next(k);
     for (ButtonState& b : mouse_buttons_) next(b);
+    for (ButtonState& b : pad_buttons_) next(b);
 }
 
 void Input::drop_finished_touches() {
@@ -270,10 +283,18 @@ void Input::set_gamepad_axis(std::string_view axis, float value) {
     if (i >= 0) gamepad_[static_cast<size_t>(i)] = value;
 }
 
+void Input::set_pad_button(PadButton button, bool pressed) {
+    auto i = static_cast<size_t>(button);
+    if (i >= pad_buttons_.size()) return;
+    pressed ? pad_buttons_[i].press() : pad_buttons_[i].release();
+    edges_ = true;
+}
+
 void Input::release_all() {
     for (ButtonState& k : keys_) k.release();
     for (ButtonState& k : positions_) k.release();
     for (ButtonState& b : mouse_buttons_) b.release();
+    for (ButtonState& b : pad_buttons_) b.release();
     edges_ = true;
     for (int i = static_cast<int>(touches_.size()) - 1; i >= 0; --i) {
         const Touch& t = touches_[static_cast<size_t>(i)];
@@ -359,6 +380,16 @@ const Touch& Input::touch(int index) const {
     static const Touch kNoTouch{-1, TouchPhase::canceled, Vec2(0, 0), Vec2(0, 0), 0};
     if (index < 0 || index >= touch_count()) return kNoTouch;
     return touches_[static_cast<size_t>(index)];
+}
+
+bool Input::get_pad_button(PadButton button) const {
+    auto i = static_cast<size_t>(button);
+    return i < pad_buttons_.size() && pad_buttons_[i].held;
+}
+
+bool Input::get_pad_button_down(PadButton button) const {
+    auto i = static_cast<size_t>(button);
+    return i < pad_buttons_.size() && pad_buttons_[i].went_down;
 }
 
 bool Input::back_pressed() const { return get_key_down(Key::escape); }

@@ -16,6 +16,17 @@
 
 namespace engine {
 
+// Gamepad buttons the menus read. The left stick pushed past half its travel
+// counts as a press of a stick_ direction, so it moves a menu focus like the d-pad.
+enum class PadButton {
+    a, b, x, y, back, start,
+    dpad_up, dpad_down, dpad_left, dpad_right,
+    stick_up, stick_down, stick_left, stick_right,
+};
+constexpr int kPadButtonCount = static_cast<int>(PadButton::stick_right) + 1;
+// "a", "dpad_up", "stick_left", ... (lower case); nullopt when unknown.
+std::optional<PadButton> pad_button_from_name(std::string_view name);
+
 enum class TouchPhase { began, moved, stationary, ended, canceled };
 const char* touch_phase_name(TouchPhase phase);
 
@@ -59,6 +70,7 @@ public:
     // A script holding an axis; nullopt lets go.
     void set_axis_override(std::string_view axis, std::optional<float> value);
     void set_gamepad_axis(std::string_view axis, float value);  // -1..1
+    void set_pad_button(PadButton button, bool pressed);
     // The window lost focus: every key, button and touch lets go (up edges
     // fire, touches are canceled) and the gamepad axes return to rest.
     void release_all();
@@ -87,6 +99,8 @@ public:
     int touch_count() const { return static_cast<int>(touches_.size()); }
     const Touch& touch(int index) const;  // a resting dummy when out of range
     const std::vector<Touch>& touches() const { return touches_; }
+    bool get_pad_button(PadButton button) const;
+    bool get_pad_button_down(PadButton button) const;
     bool back_pressed() const;   // escape went down this frame (the phone's back key)
     bool any_key_down() const;   // any key or mouse button went down this frame
 
@@ -124,6 +138,7 @@ private:
     std::array<ButtonState, kKeyCount> positions_{};  // by where they sit
     Controls controls_;
     std::array<ButtonState, kMouseButtons> mouse_buttons_{};
+    std::array<ButtonState, kPadButtonCount> pad_buttons_{};
     Vec2 mouse_position_{0, 0};
     std::vector<Touch> touches_;
     std::vector<TouchTrack> tracks_;  // parallel to touches_

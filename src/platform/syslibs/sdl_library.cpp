@@ -100,3 +100,10 @@ LAZY(Uint8, SDL_GameControllerGetButton, (SDL_GameController * controller, SDL_G
      (controller, button))
 LAZY(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * controller), (controller))
 LAZY(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick))
+// Virtual pads: the tests plug and unplug them.
+LAZY(int, SDL_JoystickAttachVirtualEx, (const SDL_VirtualJoystickDesc* desc), (desc))
+LAZY(int, SDL_JoystickDetachVirtual, (int device_index), (device_index))
+LAZY(int, SDL_JoystickSetVirtualAxis, (SDL_Joystick * joystick, int axis, Sint16 value), (joystick, axis, value))
+LAZY(int, SDL_JoystickSetVirtualButton, (SDL_Joystick * joystick, int button, Uint8 value), (joystick, button, value))
+LAZY(SDL_JoystickID, SDL_JoystickGetDeviceInstanceID, (int device_index), (device_index))
+LAZY(SDL_GameController*, SDL_GameControllerFromInstanceID, (SDL_JoystickID id), (id))

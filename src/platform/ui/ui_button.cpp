@@ -21,6 +21,7 @@ void UiButton::describe(Fields& f) {
     f.field("pressed_sprite", pressed_sprite);
     f.field("disabled_sprite", disabled_sprite);
     f.field("on_click", on_click);
+    f.field("focus", focus);
     f.method("set_interactable", &UiButton::set_interactable);
 }
 
@@ -32,6 +33,9 @@ void UiButton::start() {
     if (transition != "color" && transition != "sprite" && transition != "none")
         Log::warning("UiButton on '" + game_object().path() + "': unknown transition '" + transition +
                      "' (expected \"color\", \"sprite\" or \"none\"); using \"color\"");
+    if (focus != "normal" && focus != "back" && focus != "none")
+        Log::warning("UiButton on '" + game_object().path() + "': unknown focus '" + focus +
+                     "' (expected \"normal\", \"back\" or \"none\"); using \"normal\"");
     UiBinding::check_all(on_click, *this, "on_click");
     refresh();
 }

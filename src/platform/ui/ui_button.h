@@ -27,6 +27,9 @@ public:
     std::string pressed_sprite;   // empty shows normal_sprite
     std::string disabled_sprite;  // empty shows normal_sprite
     std::vector<UiBinding> on_click;
+    // Keyboard and gamepad focus: "normal"; "back", the panel's way back, which
+    // Escape and the pad's B press; "none", never focused (driving controls).
+    std::string focus = "normal";
 
     void describe(Fields& f) override;
     void awake() override;

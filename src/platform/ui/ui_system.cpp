@@ -14,6 +14,10 @@
 namespace engine {
 
 namespace {
+constexpr float kRingWidth = 4;                  // design pixels
+constexpr float kRingOutline = 1.5f;             // design pixels, the dark edge that shows it on light buttons
+const Color kRingColor{1.0f, 0.84f, 0.2f, 1};    // warm yellow
+const Color kRingEdge{0.05f, 0.1f, 0.2f, 0.9f};  // dark blue
 constexpr int kMouse = std::numeric_limits<int>::min();  // touch ids are never this
 
 Rect rect_of(const GameObject& o, const Rect& parent, Vec2 scale) {
@@ -144,6 +148,15 @@ void UiSystem::release(int id, Vec2 at, bool may_click) {
     });
 }
 
+void UiSystem::click_object(GameObject& object) {
+    for_each_target(object, "pointer down", [](UiPointerTarget& t) { t.pointer_down(); });
+    for_each_target(object, "pointer up", [](UiPointerTarget& t) {
+        const bool pressed_by_us = t.held();
+        t.pointer_up();
+        if (pressed_by_us) t.pointer_click();
+    });
+}
+
 void UiSystem::route_mouse() {
     const Input& in = world().input();
     const Vec2 at = in.mouse_position();
@@ -176,6 +189,7 @@ void UiSystem::begin_frame() {
         route_mouse();
         route_touches();
     }
+    focus_.update(*this, in);
     gui_.begin_frame(in, world().screen());
 }
 
@@ -191,6 +205,27 @@ void UiSystem::draw(GameObject& node, const Rect& parent, Vec2 scale, bool root,
         if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->is_active_and_enabled()) g->draw(list_, gui_rect, scale);
     const Vec2 below = UiRect::scale_below(node, scale);
     for (size_t i = 0; i < node.child_count(); ++i) draw(node.child(i), r, below, false, screen_height);
+}
+
+void UiSystem::draw_focus_ring(float screen_height) {
+    Rect r;
+    if (!focus_.ring(r)) return;
+    Vec2 scale(1);
+    const Canvas* canvas = nullptr;
+    for (const GameObject* o = &focus_.focused()->game_object(); o; o = o->parent())
+        if (const Canvas* c = o->get_component<Canvas>()) canvas = c;
+    if (canvas) scale = Vec2(canvas->scale_factor());
+    auto frame = [&](const Rect& outer, float width, const Color& c) {
+        const Rect g = UiRect::to_gui(outer, screen_height);
+        list_.solid({g.x, g.y, g.w, width}, c);
+        list_.solid({g.x, g.y + g.h - width, g.w, width}, c);
+        list_.solid({g.x, g.y + width, width, g.h - 2 * width}, c);
+        list_.solid({g.x + g.w - width, g.y + width, width, g.h - 2 * width}, c);
+    };
+    const float ring = kRingWidth * scale.x, edge = kRingOutline * scale.x;
+    const Rect around{r.x - ring - edge, r.y - ring - edge, r.w + 2 * (ring + edge), r.h + 2 * (ring + edge)};
+    frame(around, edge, kRingEdge);
+    frame({around.x + edge, around.y + edge, around.w - 2 * edge, around.h - 2 * edge}, ring, kRingColor);
 }
 
 void UiSystem::run_gui_pass() {
@@ -212,6 +247,7 @@ void UiSystem::run_gui_pass() {
 }
 
 void UiSystem::render() {
+    focus_.settle(*this);  // the ring shows where the frame left the panels
     Graphics* g = Graphics::current();
     const Screen& screen = world().screen();
     if (g) {
@@ -221,6 +257,7 @@ void UiSystem::render() {
         for (Canvas* c : sorted_)
             if (c && c->is_active_and_enabled() && c->is_root())
                 draw(c->game_object(), whole, Vec2(c->scale_factor()), true, whole.h);
+        draw_focus_ring(whole.h);
     }
     run_gui_pass();
     if (!g) {

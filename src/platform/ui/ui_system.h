@@ -10,7 +10,8 @@
 // it that has pointer targets; a hit with none above it just blocks. Each
 // finger and the mouse hold their own widget: letting go fires up, plus a
 // click when it lets go over the widget it pressed. A touch that is canceled
-// or vanishes lets go without a click.
+// or vanishes lets go without a click. Then the keyboard and gamepad move and
+// press the focus (see UiFocus); render() rings the focused button.
 #include <vector>
 
 #include "platform/core/math.h"
@@ -19,6 +20,7 @@
 #include "platform/render/rect.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_focus.h"
 
 namespace engine {
 
@@ -46,6 +48,10 @@ public:
     // The object whose pointer targets a press there reaches, or null.
     GameObject* pointer_target_at(Vec2 screen_point);
 
+    // The object's pointer targets hear down, up and click, as from a tap.
+    void click_object(GameObject& object);
+    UiFocus& focus() { return focus_; }
+
     Gui& gui() { return gui_; }
     // UI batch draw calls of the last render (0 when headless).
     int draw_calls() const { return draw_calls_; }
@@ -69,12 +75,14 @@ private:
     GameObject* hit(GameObject& node, const Rect& parent, Vec2 scale, bool root, Vec2 p);
     void draw(GameObject& node, const Rect& parent, Vec2 scale, bool root, float screen_height);
     void run_gui_pass();
+    void draw_focus_ring(float screen_height);
 
     std::vector<Canvas*> canvases_;  // enabled, in the order they woke
     std::vector<Canvas*> sorted_;
     std::vector<Pointer> pointers_;
     std::vector<Behaviour*> gui_pass_;
     Gui gui_;
+    UiFocus focus_;
     UiDrawList list_;
     int draw_calls_ = 0;
 };
