@@ -1,6 +1,9 @@
-# Fails when a picture the README shows is missing, or would be missing from a
-# fresh clone because git ignores it. ROOT is the repository's top folder.
+# Fails when a picture the README shows is missing, would be missing from a
+# fresh clone because git ignores it, or is not one docs/make-pictures.sh
+# makes (it would go stale when the game changes). ROOT is the repository's
+# top folder.
 file(READ ${ROOT}/README.md readme)
+file(READ ${ROOT}/docs/make-pictures.sh pictures_script)
 string(REGEX MATCHALL "!\\[[^]]*\\]\\([^)]+\\)" images "${readme}")
 if(NOT images)
   message(FATAL_ERROR "README.md shows no pictures (the check found nothing to look at)")
@@ -12,6 +15,12 @@ foreach(image ${images})
   string(REGEX REPLACE "^!\\[[^]]*\\]\\(([^) ]+).*\\)$" "\\1" path "${image}")
   if(path MATCHES "^[a-z]+://")
     continue()
+  endif()
+  # The script names each picture by its file name without the extension,
+  # after `shoot` or on a `scenario` line.
+  get_filename_component(picture ${path} NAME_WE)
+  if(path MATCHES "^docs/" AND NOT pictures_script MATCHES "\n(shoot ${picture} |scenario [^\n]* ${picture}( |\n))")
+    list(APPEND problems "${path}: docs/make-pictures.sh does not make it")
   endif()
   if(NOT EXISTS ${ROOT}/${path})
     list(APPEND problems "${path}: no such file")

@@ -80,10 +80,11 @@ bool GameApp::init(std::string& error) {
         if (event == "result" && level_result_.empty()) level_result_ = details;
         trace_.record(world_.time().frame_count, world_.time().time, event, details);
     });
+    // A scenario's `expect log` sees every line, debug ones too, whatever the
+    // terminal shows; the trace keeps info and up, so it reads the same.
     log_sink_ = engine::Log::add_sink([this](engine::LogLevel level, std::string_view line) {
-        if (level < engine::LogLevel::info) return;
         log_lines_.push_back(std::string(engine::log_level_name(level)) + ": " + std::string(line));
-        world_.emit("log", log_lines_.back());
+        if (level >= engine::LogLevel::info) world_.emit("log", log_lines_.back());
     });
 
     fs::path data_dir = options_.data_dir;

@@ -206,6 +206,34 @@ TEST(Scenario, SameScenarioAndSeedGiveTheSameTrace) {
     EXPECT_EQ(a, b);
 }
 
+TEST(Scenario, ExpectLogSeesDebugLinesWithOrWithoutVerbose) {
+    // The echo level is all --verbose changes.
+    for (const engine::LogLevel echo : {engine::LogLevel::warning, engine::LogLevel::debug}) {
+        SCOPED_TRACE(engine::log_level_name(echo));
+        app::Scenario s;
+        std::string error;
+        ASSERT_TRUE(app::parse_scenario("start\nexpect log \"debug: probe line for the scenario\"\n", "t.scn", s, error));
+        app::Options o = test_options("splash", "snowplow-log-test-");
+        o.trace = (std::filesystem::temp_directory_path() / ("log-test-" + std::to_string(::getpid()) + ".jsonl")).string();
+        engine::Log::set_echo(false);
+        engine::Log::set_echo_level(echo);
+        int rc = -1;
+        {
+            app::GameApp game(o);
+            ASSERT_TRUE(game.init(error)) << error;
+            engine::Log::debug("probe line for the scenario");
+            rc = app::ScenarioRunner(game, s).run();
+        }
+        engine::Log::set_echo_level(engine::LogLevel::warning);
+        EXPECT_EQ(rc, 0);
+        // The trace stays as it was: debug lines are not its events.
+        std::ifstream in(o.trace);
+        const std::string trace(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(trace.find("probe line"), std::string::npos);
+        std::filesystem::remove(o.trace);
+    }
+}
+
 namespace {
 
 // A one-scene game for the condition table: a text, a sound that plays and

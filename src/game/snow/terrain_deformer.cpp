@@ -35,10 +35,23 @@ void TerrainDeformer::start() {
     alphaMapWidth = terr->alphamap_width();
     alphaMapHeight = terr->alphamap_height();
     numOfAlphaLayers = terr->alphamap_layers();
+    layer_usable();  // a bad layer in the scene is told at once
     if (!world().device().debug_build()) return;
     heightMapBackup = terr->get_heights(0, 0, hmWidth, hmHeight);
     alphaMapBackup = terr->get_alphamaps(0, 0, alphaMapWidth, alphaMapHeight);
     backed_up_ = true;
+}
+
+bool TerrainDeformer::layer_usable() {
+    if (terrainDeformationTextureNum >= 0 && terrainDeformationTextureNum < numOfAlphaLayers) return true;
+    // Painting some other layer would put the wrong ground under the plow.
+    if (!warned_layer_) {
+        warned_layer_ = true;
+        engine::Log::warning("TerrainDeformer on '" + game_object().path() + "': texture layer " +
+                             std::to_string(terrainDeformationTextureNum) + " is outside the map's " +
+                             std::to_string(numOfAlphaLayers) + " layers; it paints nothing");
+    }
+    return false;
 }
 
 void TerrainDeformer::on_application_quit() {
@@ -62,7 +75,7 @@ void TerrainDeformer::DestroyTerrain(engine::Vec3 pos, float craterSizeInMeters)
 }
 
 void TerrainDeformer::TextureDeformation(engine::Vec3 pos, float craterSizeInMeters) {
-    if (!terr || numOfAlphaLayers <= 0) return;
+    if (!terr || !layer_usable()) return;
     const engine::Vec3 size = terr->size();
     const float cells_per_x = alphaMapWidth / size.x, cells_per_z = alphaMapHeight / size.z;  // cells a metre
     const engine::Vec3 centre = GetRelativeTerrainPositionFromPos(pos, *terr, alphaMapWidth, alphaMapHeight);
@@ -83,7 +96,7 @@ void TerrainDeformer::TextureDeformation(engine::Vec3 pos, float craterSizeInMet
     write_x_ = x0;
     write_z_ = z0;
     alphas = terr->get_alphamaps(x0, z0, x1 - x0, z1 - z0);
-    const int layer = std::clamp(terrainDeformationTextureNum, 0, numOfAlphaLayers - 1);
+    const int layer = terrainDeformationTextureNum;
     const float radius = craterSizeInMeters * 0.5f;
     // Only the block's first three rows and columns are painted, however large
     // the block: a crater of about three cells is what this paints whole.

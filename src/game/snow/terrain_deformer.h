@@ -37,6 +37,9 @@ public:
     engine::Routine changeTexture();
 
 private:
+    // False, warning once, when the layer is not one of the map's.
+    bool layer_usable();
+    bool warned_layer_ = false;
     int write_x_ = 0, write_z_ = 0;  // where `alphas` goes back: the patch's start inside the map
     bool backed_up_ = false;
 };

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/render/font_finder.h"
 #include "platform/render/gpu.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -26,6 +27,7 @@
 namespace engine {
 
 struct Font::TrueType {
+    std::string source;  // the file, for fallbacks
     std::vector<unsigned char> bytes;
     stbtt_fontinfo info{};
     float scale = 1;  // font units to pixels at bake size
@@ -36,6 +38,8 @@ namespace {
 constexpr int kWhiteBlock = 4;           // pixels of solid white kept in every atlas
 constexpr int kMaxAtlas = 4096;          // pixels per side
 constexpr float kMinSize = 1, kMaxSize = 512;  // text sizes in pixels
+constexpr int kGlyphPad = 1;             // pixels between glyphs baked on demand
+constexpr const char* kFamily = "DejaVu Sans";  // the game's font, and where fallbacks start
 
 struct CodeRange {
     int first, count;
@@ -73,20 +77,8 @@ bool read_file(const std::string& path, std::vector<unsigned char>& out) {
     return !out.empty();
 }
 
-}  // namespace
-
-Font::Font() : low_glyphs_(256, -1) {}
-Font::~Font() = default;
-
-void Font::add_white_block() {
-    // The block sits in the bottom rows, which packing leaves free.
-    const int y = atlas_.height - kWhiteBlock - 1;
-    atlas_.fill_rect(1, y, kWhiteBlock, kWhiteBlock, {255, 255, 255, 255});
-    white_uv_ = {(1 + kWhiteBlock * 0.5f) / atlas_.width, (y + kWhiteBlock * 0.5f) / atlas_.height};
-}
-
-std::unique_ptr<Font> Font::from_file(const std::string& path, float bake_pixels) {
-    auto tt = std::make_unique<TrueType>();
+std::unique_ptr<Font::TrueType> open_face(const std::string& path, float bake_pixels) {
+    auto tt = std::make_unique<Font::TrueType>();
     if (!read_file(path, tt->bytes)) {
         Log::error("font: cannot read " + path);
         return nullptr;
@@ -96,10 +88,41 @@ std::unique_ptr<Font> Font::from_file(const std::string& path, float bake_pixels
         Log::error("font: " + path + " is not a TrueType font");
         return nullptr;
     }
+    tt->scale = stbtt_ScaleForPixelHeight(&tt->info, bake_pixels);
+    return tt;
+}
+
+bool has_glyph(const Font::TrueType& face, uint32_t cp) {
+    return stbtt_FindGlyphIndex(&face.info, static_cast<int>(cp)) != 0;
+}
+
+}  // namespace
+
+Font::Font() : low_glyphs_(256, -1) {}
+Font::~Font() = default;
+
+void Font::add_white_block() {
+    // The block sits in the bottom rows, which packing leaves free.
+    white_x_ = 1;
+    white_y_ = atlas_.height - kWhiteBlock - 1;
+    atlas_.fill_rect(white_x_, white_y_, kWhiteBlock, kWhiteBlock, {255, 255, 255, 255});
+    white_uv_ = {(white_x_ + kWhiteBlock * 0.5f) / atlas_.width, (white_y_ + kWhiteBlock * 0.5f) / atlas_.height};
+}
+
+void Font::start_shelves(int first_free_row) {
+    shelf_x_ = kGlyphPad;
+    shelf_y_ = first_free_row + kGlyphPad;
+    shelf_h_ = 0;
+    shelf_end_ = white_y_ - kGlyphPad;
+}
+
+std::unique_ptr<Font> Font::from_file(const std::string& path, float bake_pixels) {
+    const float bake = std::clamp(bake_pixels, 8.0f, 256.0f);
+    auto tt = open_face(path, bake);
+    if (!tt) return nullptr;
     std::unique_ptr<Font> font(new Font());
-    font->bake_pixels_ = std::clamp(bake_pixels, 8.0f, 256.0f);
+    font->bake_pixels_ = bake;
     font->source_ = path;
-    tt->scale = stbtt_ScaleForPixelHeight(&tt->info, font->bake_pixels_);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&tt->info, &ascent, &descent, &gap);
     font->ascent_ = ascent * tt->scale;
@@ -133,12 +156,14 @@ std::unique_ptr<Font> Font::from_file(const std::string& path, float bake_pixels
             font->atlas_.rgba[p * 4 + 3] = coverage[p];
         }
         size_t index = 0;
+        int used_rows = 0;
         font->glyphs_.push_back({});  // the stand-in, filled below
         for (const CodeRange& r : kRanges) {
             for (int k = 0; k < r.count; ++k, ++index) {
                 const stbtt_packedchar& pc = chars[index];
                 const uint32_t cp = static_cast<uint32_t>(r.first + k);
                 if (cp != ' ' && stbtt_FindGlyphIndex(&tt->info, static_cast<int>(cp)) == 0) continue;
+                used_rows = std::max(used_rows, static_cast<int>(pc.y1));
                 const auto slot = static_cast<int32_t>(font->glyphs_.size());
                 font->glyphs_.push_back({pc.x0 * 1.0f, pc.y0 * 1.0f, pc.x1 * 1.0f, pc.y1 * 1.0f, pc.xoff, pc.yoff,
                                          pc.xoff2, pc.yoff2, pc.xadvance});
@@ -148,6 +173,7 @@ std::unique_ptr<Font> Font::from_file(const std::string& path, float bake_pixels
         }
         font->glyphs_[0] = font->glyphs_[static_cast<size_t>(std::max(font->low_glyphs_['?'], 0))];
         font->add_white_block();
+        font->start_shelves(used_rows);
         font->truetype_ = std::move(tt);
         return font;
     }
@@ -195,6 +221,7 @@ std::unique_ptr<Font> Font::built_in() {
     }
     font->glyphs_[0] = font->glyphs_[static_cast<size_t>(font->low_glyphs_['?'])];
     font->add_white_block();
+    font->start_shelves(pen_y + kCellH);
     return font;
 }
 
@@ -234,24 +261,115 @@ std::string Font::find_font_file(std::string_view file_name) {
 
 std::unique_ptr<Font> Font::load_default(bool bold) {
     const std::string_view name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-    const std::string path = find_font_file(name);
-    if (!path.empty()) {
-        if (auto font = from_file(path)) return font;
+    // Fontconfig is asked only when the folders lack the game's font, and for
+    // characters it lacks: plain Latin text never loads it.
+    std::string path = find_font_file(name);
+    if (path.empty()) path = FontFinder::match(kFamily, bold);
+    std::unique_ptr<Font> font = path.empty() ? nullptr : from_file(path);
+    if (!font) {
+        static std::atomic<bool> warned{false};
+        if (!warned.exchange(true)) {
+            Log::warning("font: " + std::string(name) + " not found in the font folders; using the built-in font");
+        }
+        font = built_in();
     }
-    static std::atomic<bool> warned{false};
-    if (!warned.exchange(true)) {
-        Log::warning("font: " + std::string(name) + " not found in the font folders; using the built-in font");
-    }
-    return built_in();
+    font->set_fallback([bold](uint32_t cp) { return FontFinder::covering(cp, kFamily, bold); });
+    return font;
 }
 
 const Font::Glyph& Font::glyph(uint32_t cp) const {
+    int32_t* slot = nullptr;
     if (cp < 256) {
-        const int32_t i = low_glyphs_[cp];
-        return glyphs_[static_cast<size_t>(std::max(i, 0))];
+        slot = &low_glyphs_[cp];
+    } else {
+        const auto [it, added] = high_glyphs_.try_emplace(cp, -1);
+        slot = &it->second;
     }
-    const auto it = high_glyphs_.find(cp);
-    return glyphs_[it == high_glyphs_.end() ? 0 : static_cast<size_t>(it->second)];
+    if (*slot < 0) *slot = bake(cp);
+    return glyphs_[static_cast<size_t>(*slot)];
+}
+
+const Font::TrueType* Font::face_for(uint32_t cp) const {
+    if (truetype_ && has_glyph(*truetype_, cp)) return truetype_.get();
+    for (const auto& face : fallbacks_) {
+        if (has_glyph(*face, cp)) return face.get();
+    }
+    if (!fallback_) return nullptr;
+    const std::string path = fallback_(cp);
+    // A file tried before either is loaded (and lacks this glyph) or failed.
+    if (path.empty() || path == source_ || !fallback_files_.insert(path).second) return nullptr;
+    auto face = open_face(path, bake_pixels_);
+    if (!face) return nullptr;
+    face->source = path;
+    fallbacks_.push_back(std::move(face));
+    return has_glyph(*fallbacks_.back(), cp) ? fallbacks_.back().get() : nullptr;
+}
+
+// The glyph's slot, 0 (the stand-in) when no font has it or the atlas is full.
+int32_t Font::bake(uint32_t cp) const {
+    const TrueType* face = face_for(cp);
+    if (!face) return 0;
+    const int c = static_cast<int>(cp);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, advance = 0, bearing = 0;
+    stbtt_GetCodepointBitmapBox(&face->info, c, face->scale, face->scale, &x0, &y0, &x1, &y1);
+    stbtt_GetCodepointHMetrics(&face->info, c, &advance, &bearing);
+    const int w = x1 - x0, h = y1 - y0;
+    int ax = 0, ay = 0;
+    if (w > 0 && h > 0) {
+        if (!reserve(w, h, ax, ay)) return 0;
+        std::vector<unsigned char> coverage(static_cast<size_t>(w) * h);
+        stbtt_MakeCodepointBitmap(&face->info, coverage.data(), w, h, w, face->scale, face->scale, c);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                atlas_.set(ax + x, ay + y, {255, 255, 255, coverage[static_cast<size_t>(y) * w + x]});
+            }
+        }
+        atlas_changed_ = true;
+    }
+    glyphs_.push_back({static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(ax + w),
+                       static_cast<float>(ay + h), static_cast<float>(x0), static_cast<float>(y0),
+                       static_cast<float>(x1), static_cast<float>(y1), advance * face->scale});
+    return static_cast<int32_t>(glyphs_.size() - 1);
+}
+
+bool Font::reserve(int w, int h, int& x, int& y) const {
+    if (w + 2 * kGlyphPad > atlas_.width) return false;
+    if (shelf_x_ + w + kGlyphPad > atlas_.width) {
+        shelf_x_ = kGlyphPad;
+        shelf_y_ += shelf_h_ + kGlyphPad;
+        shelf_h_ = 0;
+    }
+    while (shelf_y_ + h + kGlyphPad > shelf_end_) {
+        if (!grow_atlas()) return false;
+    }
+    x = shelf_x_;
+    y = shelf_y_;
+    shelf_x_ += w + kGlyphPad;
+    shelf_h_ = std::max(shelf_h_, h);
+    return true;
+}
+
+// Twice the rows, the old ones kept where they were: glyph pixels stay
+// valid, only the 0..1 coordinates change (text laid out earlier in the same
+// frame is off for that one frame).
+bool Font::grow_atlas() const {
+    if (atlas_.height * 2 > kMaxAtlas) return false;
+    art::Image taller(atlas_.width, atlas_.height * 2, {255, 255, 255, 0});
+    std::copy(atlas_.rgba.begin(), atlas_.rgba.end(), taller.rgba.begin());
+    shelf_x_ = kGlyphPad;
+    shelf_y_ = atlas_.height + kGlyphPad;
+    shelf_h_ = 0;
+    shelf_end_ = taller.height - kGlyphPad;
+    atlas_ = std::move(taller);
+    white_uv_ = {(white_x_ + kWhiteBlock * 0.5f) / atlas_.width, (white_y_ + kWhiteBlock * 0.5f) / atlas_.height};
+    atlas_changed_ = true;
+    return true;
+}
+
+std::vector<std::string> Font::fallback_sources() const {
+    std::vector<std::string> files;
+    for (const auto& face : fallbacks_) files.push_back(face->source);
+    return files;
 }
 
 float Font::kerning(uint32_t a, uint32_t b) const {
@@ -335,6 +453,53 @@ Vec2 Font::measure(std::string_view text, const TextStyle& style, float wrap_wid
     return {widest, step * static_cast<float>(lines_.size())};
 }
 
+bool Font::fits(std::string_view text, const Rect& box, const TextStyle& style) const {
+    constexpr float kSlack = 0.5f;  // pixels, for rounding
+    const Vec2 m = measure(text, style, box.w);
+    return m.x <= box.w + kSlack && (!style.wrap || m.y <= box.h + kSlack);
+}
+
+float Font::widest_word(std::string_view text, float size) const {
+    float widest = 0;
+    for (size_t begin = 0; begin < text.size();) {
+        size_t end = text.find_first_of(" \n", begin);
+        if (end == std::string_view::npos) end = text.size();
+        widest = std::max(widest, measure_width(text.substr(begin, end - begin), size));
+        begin = end + 1;
+    }
+    return widest;
+}
+
+TextStyle Font::fit(std::string_view text, const Rect& box, const TextStyle& style) const {
+    if (box.w <= 0 || text.empty() || fits(text, box, style)) return style;
+    const float size = std::clamp(style.size, kMinSize, kMaxSize);
+    // Largest wrapped size in [lo, hi] whose block fits the box, by halving; lo if none does.
+    const auto largest_wrapped = [&](float lo, float hi) {
+        TextStyle s = style;
+        s.wrap = true;
+        s.size = hi;
+        if (fits(text, box, s)) return s;
+        for (int i = 0; i < 10; ++i) {
+            s.size = (lo + hi) * 0.5f;
+            (fits(text, box, s) ? lo : hi) = s.size;
+        }
+        s.size = lo;
+        return s;
+    };
+    if (style.wrap) return largest_wrapped(kMinSize, size);
+    // On one line the width grows with the size, kerning and rounding aside.
+    TextStyle one_line = style;
+    one_line.size = std::max(kMinSize, size * box.w / std::max(measure_width(text, size), 1.0f) * 0.99f);
+    // Wrapping wins only where the box holds two lines at the one-line size,
+    // and breaks at spaces only: no larger than the widest word allows.
+    const float step = line_height(one_line.size) * std::clamp(style.line_spacing, 0.5f, 4.0f);
+    const float word_limit = size * box.w / std::max(widest_word(text, size), 1.0f) * 0.99f;
+    TextStyle wrapped = one_line;
+    wrapped.wrap = true;
+    if (box.h < 2 * step || word_limit <= one_line.size || !fits(text, box, wrapped)) return one_line;
+    return largest_wrapped(one_line.size, std::min(size, word_limit));
+}
+
 Rect Font::layout(std::string_view text, const Rect& box, const TextStyle& style, std::vector<GlyphQuad>& out) const {
     const float size = std::clamp(style.size, kMinSize, kMaxSize);
     const float scale = size / bake_pixels_;
@@ -378,6 +543,10 @@ const GpuTexture& Font::texture() {
     if (!texture_) {
         texture_ = std::make_unique<GpuTexture>();
         texture_->upload(atlas_, TextureOptions{.repeat = false, .mipmaps = true, .smooth = true});
+        atlas_changed_ = false;
+    } else if (atlas_changed_) {
+        texture_->update(atlas_);
+        atlas_changed_ = false;
     }
     return *texture_;
 }

@@ -5,6 +5,8 @@
 // engine calls their functions as usual; the definitions in sdl_library.cpp
 // and openal_library.cpp look each function up once, the first time it is
 // called, and epoxy_library.cpp binds the GL entry points when it loads.
+// fontconfig (fontconfig_library.cpp) the same way, on the first font looked
+// up: optional, since the usual font folders still serve without it.
 #include <string>
 
 namespace engine {
@@ -15,6 +17,8 @@ bool sdl_library_available(std::string& error);
 bool openal_library_available(std::string& error);
 // Called before the first GL context is made.
 bool epoxy_library_available(std::string& error);
+// Called before the first font query; without it fonts are found by folder.
+bool fontconfig_library_available(std::string& error);
 
 namespace syslib {
 struct Library {

@@ -64,7 +64,8 @@ void UiDrawList::text(const Rect& box, std::string_view text, const TextStyle& s
     if (!graphics_ || text.empty() || c.a <= 0) return;
     Font& font = graphics_->font(bold);
     const auto first = static_cast<uint32_t>(glyphs_.size());
-    const Rect bounds = font.layout(text, box, style, glyphs_);
+    // A label longer than its box shrinks or wraps rather than running past it.
+    const Rect bounds = font.layout(text, box, font.fit(text, box, style), glyphs_);
     const auto count = static_cast<uint32_t>(glyphs_.size()) - first;
     if (count == 0) return;
     items_.push_back({bounds, &font.texture(), {}, c, first, count, 0});

@@ -17,11 +17,11 @@ struct Field {
     TestWorld w;
     TerrainDeformer* deformer = nullptr;
     engine::Terrain* terrain = nullptr;
-    explicit Field(bool debug_build = false) {
+    explicit Field(bool debug_build = false, const std::string& deformer_json = R"({"class": "TerrainDeformer"})") {
         w->device().set_debug_build(debug_build);
         EXPECT_TRUE(w.load(R"({"objects": [{"name": "Garden", "components": [
           {"class": "Terrain", "size": [16, 4, 16], "heightmap_resolution": 17, "alphamap_resolution": 16, "alpha_layers": 2},
-          {"class": "TerrainDeformer"}]}]})"));
+          )" + deformer_json + "]}]}"));
         w.frames(1);
         deformer = w.object("Garden").get_component<TerrainDeformer>();
         terrain = w.object("Garden").get_component<engine::Terrain>();
@@ -118,4 +118,34 @@ TEST(TerrainDeformer, DebugBuildsPutBothMapsBackAtQuitReleaseBuildsKeepThePaint)
         EXPECT_EQ(f.painted().size(), debug ? 0u : 9u) << debug;
         EXPECT_FLOAT_EQ(f.terrain->height_sample(4, 4), debug ? 0 : 0.5f) << debug;
     }
+}
+
+TEST(TerrainDeformer, ALayerOutsideTheMapsWarnsOnceAndPaintsNothing) {
+    // From the scene, told at start; set later, told at the first paint.
+    struct Case {
+        int layer;
+        bool from_scene;
+    };
+    for (const Case c : {Case{2, true}, Case{-1, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.layer);
+        LogCapture log;
+        Field f(false, c.from_scene ? R"({"class": "TerrainDeformer", "terrainDeformationTextureNum": )" +
+                                          std::to_string(c.layer) + "}"
+                                    : std::string(R"({"class": "TerrainDeformer"})"));
+        EXPECT_EQ(log.warnings.size(), c.from_scene ? 1u : 0u);
+        f.deformer->terrainDeformationTextureNum = c.layer;
+        f.deformer->DestroyTerrain({8, 0, 8}, 2);
+        f.deformer->DestroyTerrain({3, 0, 3}, 2);
+        f.w.seconds(0.5);
+        EXPECT_TRUE(f.painted().empty());
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].find("texture layer " + std::to_string(c.layer) + " is outside"), std::string::npos)
+            << log.warnings[0];
+    }
+    // Layer 0 is the map's own: painting it is allowed and quiet.
+    LogCapture log;
+    Field f(false, R"({"class": "TerrainDeformer", "terrainDeformationTextureNum": 0})");
+    f.deformer->DestroyTerrain({8, 0, 8}, 2);
+    f.w.seconds(0.5);
+    EXPECT_TRUE(log.warnings.empty());
 }

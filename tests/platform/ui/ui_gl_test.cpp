@@ -11,6 +11,7 @@
 #include "platform/ui/gui.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_text.h"
 #include "support/test_world.h"
 #include "ui_test_scene.h"
 
@@ -118,6 +119,52 @@ TEST_F(UiGl, ButtonLabelShowsOnItsBackground) {
     EXPECT_GT(bright, 30);
     // Outside the button: the cleared frame.
     EXPECT_LT(luminance(img.get(2, size_.y - 3)), 0.15f);
+}
+
+TEST_F(UiGl, LabelsStayOnTheirButtonInAnyScript) {
+    ASSERT_TRUE(w.load(kButtonScene));
+    UiText* label = w.object("Menu/Ok/Label").get_component<UiText>();
+    const Rect r = w.object("Menu/Ok").get_component<UiRect>()->gui_rect();
+    ASSERT_GT(r.w, 40);
+    const auto draw = [&](const std::string& text) {
+        label->text = text;
+        draw_frame();
+        return capture_framebuffer(size_);
+    };
+    // Bright label pixels on the button's rows, inside and outside it.
+    const auto ink = [&](const std::string& text) {
+        const art::Image img = draw(text);
+        std::pair<int, int> in_out{0, 0};
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = 0; x < size_.x; ++x) {
+                if (luminance(img.get(x, y)) <= 0.8f) continue;
+                (x >= r.x && x < r.x + r.w ? in_out.first : in_out.second)++;
+            }
+        return in_out;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    for (const Case& c : {Case{"long Latin", "CONTINUE TO THE NEXT LEVEL"},
+                          Case{"Cyrillic", "\xd0\x9f\xd0\xa0\xd0\x9e\xd0\x94\xd0\x9e\xd0\x9b\xd0\x96\xd0\x98\xd0\xa2\xd0\xac"},
+                          Case{"Greek", "\xce\xa3\xce\xa5\xce\x9d\xce\x95\xce\xa7\xce\x95\xce\x99\xce\x91"}}) {
+        SCOPED_TRACE(c.what);
+        const auto [in, out] = ink(c.text);
+        EXPECT_GT(in, 30);
+        EXPECT_EQ(out, 0);
+    }
+    // Drawn from real glyphs: ten Cyrillic letters do not look like ten '?'.
+    const std::string cyrillic = "\xd0\x9f\xd0\xa0\xd0\x9e\xd0\x94\xd0\x9e\xd0\x9b\xd0\x96\xd0\x98\xd0\xa2\xd0\xac";
+    const art::Image letters = draw(cyrillic), marks = draw("??????????");
+    int bright = 0, differ = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+            const bool a = luminance(letters.get(x, y)) > 0.8f, b = luminance(marks.get(x, y)) > 0.8f;
+            bright += a;
+            differ += a != b;
+        }
+    EXPECT_GT(differ, bright / 2);
 }
 
 TEST_F(UiGl, RoundCornersAreDrawnAtTheButtonsSize) {
