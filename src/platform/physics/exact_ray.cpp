@@ -168,7 +168,7 @@ bool ExactRay::meet_convex(const btCollisionShape& shape, const btTransform& whe
     // The ray in the shape's frame.
     const btMatrix3x3& basis = where.getBasis();
     const D3 rel = wide(from_) - wide(where.getOrigin()), way = wide(to_) - wide(from_);
-    D3 o, d;
+    D3 o(0), d(0);
     for (int i = 0; i < 3; ++i) {
         const D3 column(basis[0][i], basis[1][i], basis[2][i]);
         o[i] = glm::dot(column, rel);
@@ -217,7 +217,7 @@ bool ExactRay::meet_compound(const btCompoundShape& shape, const btTransform& wh
         }
     } children(*this, shape, where, hit);
     const btDbvt* tree = shape.getDynamicAabbTree();
-    if (tree) {
+    if (tree && shape.getNumChildShapes() > 1) {  // one child has no ties: no walk needed
         const btVector3 local_from = (from_ - where.getOrigin()) * where.getBasis();
         const btVector3 local_to = (to_ - where.getOrigin()) * where.getBasis();
         btDbvt::rayTest(tree->m_root, local_from, local_to, children);
