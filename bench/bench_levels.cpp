@@ -2,7 +2,7 @@
 // seconds per wall second with the load counted (the game's set-up and the
 // scene's first frame), each level's median over a few plays, and the worst
 // of them; and Level15's frame loop against its physics steps (its traffic's
-// rays once made its loop five times its physics).
+// rays once made its loop five times its physics), beside the other levels' median.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,11 +67,12 @@ double median(std::vector<double> v) {
 
 void BM_EveryLevelHeadless(benchmark::State& state) {
     engine::Log::set_echo(false);
-    double worst = 0, ratio = 0, ratio_speed = 0;
+    double worst = 0, ratio = 0, ratio_speed = 0, others = 0;
     int worst_level = 0, won = 0;
     for (auto _ : state) {
         worst = 1e30;
         won = 0;
+        std::vector<double> other_ratios;
         for (int level = 1; level <= kLevels; ++level) {
             std::vector<double> speeds, ratios;
             bool all_won = true;
@@ -85,13 +86,16 @@ void BM_EveryLevelHeadless(benchmark::State& state) {
             const double speed = median(speeds);
             if (speed < worst) worst = speed, worst_level = level;
             if (level == kRatioLevel) ratio = median(ratios), ratio_speed = speed;
+            else other_ratios.push_back(median(ratios));
         }
+        others = median(other_ratios);
     }
     state.counters["worst_level_game_s_per_wall_s"] = worst;
     state.counters["worst_level"] = worst_level;
     state.counters["levels_won"] = won;
     state.counters["level15_game_s_per_wall_s"] = ratio_speed;
     state.counters["level15_loop_over_physics"] = ratio;
+    state.counters["other_levels_loop_over_physics"] = others;
 }
 BENCHMARK(BM_EveryLevelHeadless)->Unit(benchmark::kMillisecond)->Iterations(1);
 

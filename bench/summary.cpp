@@ -157,8 +157,12 @@ int main(int argc, char** argv) {
     const std::string levels = "BM_EveryLevelHeadless/iterations:1";
     rows.push_back({"worst level, game s per wall s (load in)",
                     bench_value(results, levels, "worst_level_game_s_per_wall_s"), "", 5000, false});
-    rows.push_back({"Level15 frame loop / its physics steps", bench_value(results, levels, "level15_loop_over_physics"),
-                    "x", 1.4, true});
+    // Level15's loop over its physics against the same for the other levels (their median).
+    const auto level15 = bench_value(results, levels, "level15_loop_over_physics");
+    const auto others = bench_value(results, levels, "other_levels_loop_over_physics");
+    rows.push_back({"Level15 loop/physics, over the others' median",
+                    level15 && others && *others > 0 ? std::optional(*level15 / *others) : std::nullopt, "x", 1.1,
+                    true});
     const auto worst_level = bench_value(results, levels, "worst_level");
 
     // Windowed: the delivered rate under the cap (a small window, so drawing
@@ -192,6 +196,8 @@ int main(int argc, char** argv) {
     }
     std::printf("Level01 autoplay result: %s\n", won ? "won every run" : "NOT WON in some run");
     if (worst_level) std::printf("slowest level: Level%02d\n", static_cast<int>(*worst_level));
+    if (level15 && others)
+        std::printf("loop / physics steps: Level15 %.2f, the other levels' median %.2f\n", *level15, *others);
     if (fps) std::printf("windowed frame rate: %.1f frames a second\n", *fps);
     if (!why.empty()) std::printf("windowed figures not run: %s\n", why.c_str());
     return 0;
