@@ -2,7 +2,7 @@
 // at the end of `./dev bench`: whole-process and loop figures of the headless
 // Level01 autoplay (measured here, each the median of several runs), the
 // benchmarks' own results (their JSON files, in the folder given: static
-// zones, steady allocations, Level10's traffic), and the windowed figures (a
+// zones, steady allocations, Level10's traffic, every level's speed), and the windowed figures (a
 // private X server when DISPLAY is unset).
 #include <spawn.h>
 #include <sys/wait.h>
@@ -152,6 +152,19 @@ int main(int argc, char** argv) {
                                 "allocations_per_steady_frame"),
                     "", 0, true});
 
+    // Every level on its own, the load counted: the slowest, and Level15's loop
+    // against its physics (its traffic's rays once outweighed the steps).
+    const std::string levels = "BM_EveryLevelHeadless/iterations:1";
+    rows.push_back({"worst level, game s per wall s (load in)",
+                    bench_value(results, levels, "worst_level_game_s_per_wall_s"), "", 5000, false});
+    // Level15's loop over its physics against the same for the other levels (their median).
+    const auto level15 = bench_value(results, levels, "level15_loop_over_physics");
+    const auto others = bench_value(results, levels, "other_levels_loop_over_physics");
+    rows.push_back({"Level15 loop/physics, over the others' median",
+                    level15 && others && *others > 0 ? std::optional(*level15 / *others) : std::nullopt, "x", 1.1,
+                    true});
+    const auto worst_level = bench_value(results, levels, "worst_level");
+
     // Windowed: the delivered rate under the cap (a small window, so drawing
     // stays well inside a frame) and Level01's triangles at 1280x720.
     engine::PrivateDisplay display;
@@ -182,6 +195,9 @@ int main(int argc, char** argv) {
         std::printf("%-44s %12s %12s  %s\n", r.figure.c_str(), now, target, verdict);
     }
     std::printf("Level01 autoplay result: %s\n", won ? "won every run" : "NOT WON in some run");
+    if (worst_level) std::printf("slowest level: Level%02d\n", static_cast<int>(*worst_level));
+    if (level15 && others)
+        std::printf("loop / physics steps: Level15 %.2f, the other levels' median %.2f\n", *level15, *others);
     if (fps) std::printf("windowed frame rate: %.1f frames a second\n", *fps);
     if (!why.empty()) std::printf("windowed figures not run: %s\n", why.c_str());
     return 0;

@@ -10,6 +10,7 @@
 
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/exact_ray.h"
 #include "platform/physics/physics_entry.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/static_grid.h"
@@ -20,7 +21,9 @@ namespace {
 
 // Bullet's ray tests against convex shapes lose centimetres (or miss) on
 // boxes hundreds of metres long, and big boxes make grounds. Boxes are met
-// exactly here, before Bullet would test them; everything else goes to Bullet.
+// exactly here, before Bullet would test them. Its iterative cast against the
+// other shapes it would try (balls, capsules, bodies of them) is slow: those
+// are met by ExactRay, on the surface the cast sees. The rest goes to Bullet.
 // An object the query passes through: its entry is `ignore` (compared, never read).
 bool ignored(const btBroadphaseProxy& proxy, const PhysicsEntry* ignore) {
     return ignore && entry_of(static_cast<const btCollisionObject*>(proxy.m_clientObject)) == ignore;
@@ -35,8 +38,13 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0 || ignored(*proxy, ignore)) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
-        hit_box(*object);
+        const btCollisionShape& shape = *object->getCollisionShape();
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            hit_box(*object);
+            return false;
+        }
+        if (!ExactRay::answers(shape)) return true;
+        hit_exact(*object);
         return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
@@ -49,6 +57,16 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     }
 
 private:
+    void hit_exact(const btCollisionObject& object) const {
+        ExactRay::Hit hit;
+        hit.fraction = m_closestHitFraction;
+        if (!ExactRay(from, to).meet(*object.getCollisionShape(), object.getWorldTransform(), hit)) return;
+        auto* self = const_cast<RayCallback*>(this);
+        self->m_closestHitFraction = hit.fraction;
+        self->m_collisionObject = &object;
+        part = hit.part;
+        normal = hit.normal;
+    }
     void hit_box(const btCollisionObject& object) const {
         const auto* box = static_cast<const btBoxShape*>(object.getCollisionShape());
         const btVector3 half = box->getHalfExtentsWithMargin();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include "physics_scene.h"
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics_entry.h"
 #include "platform/physics/sphere_collider.h"
 
 using namespace engine;
@@ -281,4 +286,50 @@ TEST(Raycast, RaysForSolidsFindFixedObjectsAsTheTreeWalkDoes) {
     std::optional<RaycastHit> hit;  // and the moved post is found where it went
     ASSERT_TRUE(hit = physics.raycast({0, 1, -6}, {0, 0, 1}, 5));
     EXPECT_EQ(hit->game_object(), posts[7]);
+}
+
+// The world's rays at a pine's trunk, a ball and a traffic car (a body whose
+// box sits off its centre) answer as Bullet's own ray test of the world did:
+// the same object, the point to its 1 mm slack, the same normal.
+TEST(Raycast, CurvedShapesAndBodyPartsAnswerAsBulletsOwnRayTest) {
+    TestWorld w;
+    GameObject& pine = w->create_object("Pine");
+    pine.transform().set_position({-3, 0, 6});
+    auto& trunk = pine.add_component<CapsuleCollider>();
+    trunk.set_radius(0.4f);
+    trunk.set_height(6);
+    trunk.set_center({0, 3, 0});
+    GameObject& ball = w->create_object("Ball");
+    ball.transform().set_position({3, 1, 5});
+    ball.add_component<SphereCollider>().set_radius(0.7f);
+    GameObject& car = w->create_object("Car");
+    car.transform().set_position({0, 1, 9});
+    car.transform().set_rotation(glm::angleAxis(0.4f, Vec3(0, 1, 0)));
+    car.add_component<RigidBody>().set_kinematic(true);
+    auto& hull = car.add_component<BoxCollider>();
+    hull.set_center({0, -0.15f, 0});
+    hull.set_size({1.9f, 2, 4.2f});
+    auto& physics = w->system<PhysicsWorld>();
+    physics.refresh();
+
+    int n = 0;
+    for (const Vec3 target : {Vec3(-3, 2, 6), Vec3(-3, 5.8f, 6.1f), Vec3(3, 1.3f, 5.2f), Vec3(0.5f, 1.5f, 9),
+                              Vec3(-0.7f, 0.2f, 10.5f)})
+        for (const Vec3 from : {Vec3(0, 1, 0), Vec3(0, 8, 2), Vec3(-8, 3, 9), Vec3(6, 0.5f, 14)}) {
+            SCOPED_TRACE("ray " + std::to_string(n++));
+            const Vec3 way = target - from;
+            const float reach = glm::length(way) + 3;
+            const auto hit = physics.raycast(from, way, reach);
+            const btVector3 a = to_bt(from), b = to_bt(from + glm::normalize(way) * reach);
+            btCollisionWorld::ClosestRayResultCallback bullet(a, b);
+            bullet.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            bullet.m_collisionFilterGroup = physics_group::all;  // as the world's own queries ask
+            bullet.m_collisionFilterMask = physics_group::solids;
+            physics.bullet().rayTest(a, b, bullet);
+            ASSERT_EQ(hit.has_value(), bullet.hasHit());
+            if (!hit) continue;
+            EXPECT_EQ(hit->collider->entry(), entry_of(bullet.m_collisionObject));
+            EXPECT_LE(glm::length(hit->point - to_vec(bullet.m_hitPointWorld)), 2e-3f);
+            EXPECT_GT(glm::dot(hit->normal, glm::normalize(to_vec(bullet.m_hitNormalWorld))), 0.999f);
+        }
 }
