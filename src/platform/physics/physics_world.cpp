@@ -108,7 +108,7 @@ void PhysicsWorld::add_body(RigidBody& body) {
     body.dirty_ = true;
     body.frozen_ = false;
     bodies_.push_back(&body);
-    attachments_dirty_ = dirty_ = true;
+    attach_all_ = attachments_dirty_ = dirty_ = true;
 }
 
 void PhysicsWorld::remove_body(RigidBody& body) {
@@ -118,13 +118,13 @@ void PhysicsWorld::remove_body(RigidBody& body) {
     for (Collider* c : colliders_)
         if (c->owner_ == &body) {
             c->owner_ = nullptr;
-            c->dirty_ = true;  // stands on its own from now on
+            c->dirty_ = rescan_ = true;  // stands on its own from now on
         }
     for (WheelCollider* w : wheels_)
         if (w->owner_ == &body) w->owner_ = nullptr;
     body.physics_ = nullptr;
     body.dirty_ = false;
-    attachments_dirty_ = dirty_ = true;
+    attach_all_ = attachments_dirty_ = dirty_ = true;
 }
 
 void PhysicsWorld::body_changed(RigidBody& body) {
@@ -138,6 +138,9 @@ void PhysicsWorld::add_collider(Collider& c) {
     c.physics_ = this;
     c.dirty_ = true;
     colliders_.push_back(&c);
+    fresh_.push_back(&c);
+    // One added while a refresh runs is looked for by the next one's whole pass.
+    if (refreshing_) rescan_ = true;
     attachments_dirty_ = dirty_ = true;
 }
 
@@ -153,6 +156,7 @@ void PhysicsWorld::remove_collider(Collider& c) {
         drop_collider_entry(c);
     }
     erase_one(colliders_, &c);
+    if (!fresh_.empty()) erase_one(fresh_, &c);
     ++c.generation_;
     c.physics_ = nullptr;
     c.owner_ = nullptr;
@@ -161,7 +165,7 @@ void PhysicsWorld::remove_collider(Collider& c) {
 }
 
 void PhysicsWorld::collider_changed(Collider& c) {
-    c.dirty_ = true;
+    c.dirty_ = rescan_ = true;
     if (c.owner_) c.owner_->dirty_ = true;
     dirty_ = true;
 }
