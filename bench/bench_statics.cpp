@@ -2,8 +2,8 @@
 // 10,000 static boxes (every other one a trigger zone) appear on the open
 // snowfield east of the road, a batch every few frames. Each run is paired
 // with a run of the same level without them: the frame loop's time of the two
-// (the game's steps, the additions themselves aside) as a ratio, and the
-// slowest step of the run with them.
+// (the game's steps, the additions themselves aside) as a ratio, the same for
+// the frames after the last batch, and the slowest step of the run with them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,9 +29,12 @@ constexpr long kFirstBatch = 60;   // frame of the first additions
 constexpr long kBatchEvery = 4;    // frames between batches
 constexpr int kBatches = 100;
 constexpr long kMostFrames = 60L * 600;
+// From this frame on every batch is in and every rebuild done: play among them.
+constexpr long kSettled = kFirstBatch + kBatches * kBatchEvery + 300;
 
 struct Run {
     double loop_seconds = 0;     // the steps, summed
+    double settled_seconds = 0;  // those from kSettled on
     double slowest_step = 0;     // seconds
     double adding_seconds = 0;   // the additions, summed (not in the loop)
     long frames = 0;
@@ -83,6 +86,7 @@ Run play_level01(int statics) {
         game->step();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         r.loop_seconds += s;
+        if (r.frames >= kSettled) r.settled_seconds += s;
         r.slowest_step = std::max(r.slowest_step, s);
         ++r.frames;
     }
@@ -99,7 +103,7 @@ double median(std::vector<double> v) {
 
 void BM_Level01StaticsAddedInPlay(benchmark::State& state) {
     const int statics = static_cast<int>(state.range(0));
-    std::vector<double> ratios, slowest, slowest_none, adding;
+    std::vector<double> ratios, settled, slowest, slowest_none, adding;
     bool won = true, same_frames = true;
     int objects = 0;
     for (auto _ : state) {
@@ -107,6 +111,7 @@ void BM_Level01StaticsAddedInPlay(benchmark::State& state) {
         const Run with = play_level01(statics);
         state.SetIterationTime(with.loop_seconds);
         ratios.push_back(with.loop_seconds / none.loop_seconds);
+        settled.push_back(with.settled_seconds / none.settled_seconds);
         slowest.push_back(with.slowest_step * 1e3);
         slowest_none.push_back(none.slowest_step * 1e3);
         adding.push_back(with.adding_seconds * 1e6 / std::max(statics, 1));
@@ -115,6 +120,7 @@ void BM_Level01StaticsAddedInPlay(benchmark::State& state) {
         objects = with.objects;
     }
     state.counters["loop_vs_none"] = median(ratios);
+    state.counters["settled_loop_vs_none"] = median(settled);
     // Each run's slowest step, the median of the runs (one preempted step aside).
     state.counters["slowest_frame_ms"] = median(slowest);
     state.counters["slowest_frame_none_ms"] = median(slowest_none);

@@ -41,7 +41,12 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 64;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Bullet reinserts a hundredth of its tree of fixed objects every step for
+    // a hundred steps after any newcomer; ours are reinserted only after the
+    // set grew by a good share (tidy_statics), so its own pass does one a step.
+    broadphase->m_fupdates = 0;
+    broadphase_ = std::move(broadphase);
     grid_ = std::make_unique<StaticGrid>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
