@@ -36,6 +36,7 @@ struct Run {
     double loop_seconds = 0;     // the steps, summed
     double settled_seconds = 0;  // those from kSettled on
     double slowest_step = 0;     // seconds
+    double slowest_in_play = 0;  // seconds, from the first batch on (the level's own building aside)
     double adding_seconds = 0;   // the additions, summed (not in the loop)
     long frames = 0;
     int objects = 0;             // the physics world's at the end
@@ -88,6 +89,7 @@ Run play_level01(int statics) {
         r.loop_seconds += s;
         if (r.frames >= kSettled) r.settled_seconds += s;
         r.slowest_step = std::max(r.slowest_step, s);
+        if (r.frames >= kFirstBatch) r.slowest_in_play = std::max(r.slowest_in_play, s);
         ++r.frames;
     }
     r.won = game->level_result().rfind("complete", 0) == 0;
@@ -103,7 +105,7 @@ double median(std::vector<double> v) {
 
 void BM_Level01StaticsAddedInPlay(benchmark::State& state) {
     const int statics = static_cast<int>(state.range(0));
-    std::vector<double> ratios, settled, slowest, slowest_none, adding;
+    std::vector<double> ratios, settled, slowest, slowest_in_play, slowest_none, adding;
     bool won = true, same_frames = true;
     int objects = 0;
     for (auto _ : state) {
@@ -113,6 +115,7 @@ void BM_Level01StaticsAddedInPlay(benchmark::State& state) {
         ratios.push_back(with.loop_seconds / none.loop_seconds);
         settled.push_back(with.settled_seconds / none.settled_seconds);
         slowest.push_back(with.slowest_step * 1e3);
+        slowest_in_play.push_back(with.slowest_in_play * 1e3);
         slowest_none.push_back(none.slowest_step * 1e3);
         adding.push_back(with.adding_seconds * 1e6 / std::max(statics, 1));
         won = won && none.won && with.won;
@@ -123,6 +126,7 @@ void BM_Level01StaticsAddedInPlay(benchmark::State& state) {
     state.counters["settled_loop_vs_none"] = median(settled);
     // Each run's slowest step, the median of the runs (one preempted step aside).
     state.counters["slowest_frame_ms"] = median(slowest);
+    state.counters["slowest_frame_in_play_ms"] = median(slowest_in_play);
     state.counters["slowest_frame_none_ms"] = median(slowest_none);
     state.counters["adding_us_per_static"] = median(adding);
     state.counters["objects"] = objects;
