@@ -135,6 +135,15 @@ int main(int argc, char** argv) {
     const auto many = bench_value(results, "BM_EngineCarAmongStaticZones/1000", "");
     rows.push_back({"1,000 static zones / none, moving car", none && many ? std::optional(*many / *none) : std::nullopt,
                     "x", 1.2, true});
+    // Level01 with static boxes and zones added during play, against a paired run without.
+    const std::pair<const char*, std::string> added[] = {{"1000", "1,000"}, {"10000", "10,000"}};
+    for (const auto& [arg, count] : added) {
+        const std::string name = std::string("BM_Level01StaticsAddedInPlay/") + arg + "/iterations:5/manual_time";
+        rows.push_back({count + " statics added in play: loop / none", bench_value(results, name, "loop_vs_none"), "x",
+                        1.2, true});
+        rows.push_back({count + " statics added in play: slowest frame", bench_value(results, name, "slowest_frame_ms"),
+                        "ms", 1, true});
+    }
     rows.push_back({"heap allocations per steady Level01 frame",
                     bench_value(results, "BM_Level01SteadyFrameAllocations/iterations:1", "allocations_per_frame"),
                     "", 0, true});

@@ -54,9 +54,25 @@ void PhysicsWorld::refresh() {
         if (b.marked_for_destruction()) drop_body_entry(b);
         else if (b.dirty_) rebuild_body(b);
     }
-    for (size_t i = 0; i < colliders_.size(); ++i)
-        if (colliders_[i]->dirty_) rebuild_collider(*colliders_[i]);
+    rebuild_colliders();
     refreshing_ = false;
+}
+
+// In the order of colliders_ either way: the fresh ones are its last.
+void PhysicsWorld::rebuild_colliders() {
+    if (rescan_) {
+        rescan_ = false;
+        for (size_t i = 0; i < colliders_.size(); ++i)
+            if (colliders_[i]->dirty_) rebuild_collider(*colliders_[i]);
+    } else {
+        // Scenery added during play costs its own building, not a pass over the level's.
+        for (size_t i = 0; i < fresh_.size(); ++i)
+            if (fresh_[i]->dirty_) rebuild_collider(*fresh_[i]);
+#ifdef SNOWPLOW_ASSERTS
+        for (const Collider* c : colliders_) ENGINE_ASSERT(!c->dirty_, "a changed collider asks for the whole pass");
+#endif
+    }
+    fresh_.clear();
 }
 
 // The live body of ours on the object or the nearest one above it.
@@ -68,16 +84,29 @@ RigidBody* PhysicsWorld::owner_of(const GameObject& start) const {
     return nullptr;
 }
 
+// Only colliders added since the last refresh can have a new owner, unless
+// bodies came, went or are on their way out.
 void PhysicsWorld::resolve_attachments() {
-    for (Collider* c : colliders_) {
-        RigidBody* owner = c->stands_alone() ? nullptr : owner_of(c->game_object());
-        if (owner == c->owner_) continue;
-        if (c->owner_) c->owner_->dirty_ = true;
-        if (owner) owner->dirty_ = true;
-        c->owner_ = owner;
-        c->dirty_ = true;
+    const bool all = attach_all_ || std::any_of(bodies_.begin(), bodies_.end(), [](const RigidBody* b) {
+                         return b->marked_for_destruction();
+                     });
+    attach_all_ = false;
+    if (all) {
+        rescan_ = true;
+        for (Collider* c : colliders_) attach(*c);
+    } else {
+        for (Collider* c : fresh_) attach(*c);
     }
     for (WheelCollider* w : wheels_) w->owner_ = owner_of(w->game_object());
+}
+
+void PhysicsWorld::attach(Collider& c) {
+    RigidBody* owner = c.stands_alone() ? nullptr : owner_of(c.game_object());
+    if (owner == c.owner_) return;
+    if (c.owner_) c.owner_->dirty_ = true;
+    if (owner) owner->dirty_ = true;
+    c.owner_ = owner;
+    c.dirty_ = true;
 }
 
 bool PhysicsWorld::make_shape(Collider& c, bool moving, ColliderShape& out) {
@@ -115,7 +144,12 @@ void PhysicsWorld::add_to_bullet(PhysicsEntry& e) {
                                                        e.mask, dispatcher_.get()));
         if (e.kind == PhysicsEntry::Kind::fixed) grid_->add(e, lo, hi);
         ++statics_;
-        retidy_in_ = 3;
+        // Bullet inserts it into its tree as it is; the tree is rebuilt only
+        // once the set has grown by a good share since the last rebuild (a
+        // level's load, a big spawn), a few steps on, when the newcomers have
+        // reached it. More arriving while one is due put it off again.
+        if (retidy_in_ > 0 || statics_ > statics_at_tidy_ + statics_at_tidy_ * kTidyGrowth / 100)
+            retidy_in_ = kTidyAfterSteps;
         return;
     }
     moving_.push_back(&e);
@@ -134,6 +168,7 @@ void PhysicsWorld::drop_entry(PhysicsEntry* e) {
             broadphase_->destroyProxy(proxy, dispatcher_.get());
             e->object->setBroadphaseHandle(nullptr);
             --statics_;
+            statics_at_tidy_ = std::min(statics_at_tidy_, statics_);
         }
     } else {
         if (auto m = std::find(moving_.begin(), moving_.end(), e); m != moving_.end()) moving_.erase(m);
@@ -206,7 +241,7 @@ void PhysicsWorld::rebuild_body(RigidBody& body) {
     const Motion motion = motion_of(body);
     drop_body_entry(body);
     for (Collider* c : colliders_)
-        if (c->owner_ == &body && (c->is_trigger_ || c->stands_alone())) c->dirty_ = dirty_ = true;
+        if (c->owner_ == &body && (c->is_trigger_ || c->stands_alone())) c->dirty_ = dirty_ = rescan_ = true;
     if (body.frozen_) return;  // logged when it ran away
     if (!buildable(body)) return;
     auto e = std::make_unique<PhysicsEntry>();

@@ -27,6 +27,13 @@ namespace {
 
 // Steps of motion ahead that Bullet's broadphase bounds of a moving body cover.
 constexpr float kSweptSteps = 1.2f;
+// Leaves of the tree of fixed objects that are rebuilt whole at once
+// (0.2-0.5 ms for 4,096); past that they are reinserted a share a step.
+constexpr int kWholeTidyLeaves = 4096;
+// Leaves at the bottom of a rebuild that Bullet pairs by trying every pair
+// (its cost grows with the cube of this; 8 costs about as much as splitting).
+constexpr int kPairedLeaves = 8;
+constexpr int kTidyPassesPerStep = 512;  // leaves reinserted a step, 0.1-0.2 ms
 
 }  // namespace
 
@@ -47,10 +54,8 @@ void PhysicsWorld::fixed_step(float dt) {
     catch_runaways(dt);
     dynamics_->stepSimulation(dt, 0, dt);
     note_resting();
-    // New static objects reach the broadphase's tree of fixed objects a couple
-    // of steps after they came; that tree is then rebuilt whole once, so rays
-    // and pair searches stay short however many statics a level holds.
-    if (retidy_in_ > 0 && --retidy_in_ == 0) static_cast<btDbvtBroadphase&>(*broadphase_).optimize();
+    if (retidy_in_ > 0 && --retidy_in_ == 0) tidy_statics();
+    else if (tidy_passes_ > 0) tidy_some_statics();
     ++steps_;
     ++steps_this_frame_;
     write_back();
@@ -61,6 +66,31 @@ void PhysicsWorld::fixed_step(float dt) {
     events_.clear();
     step_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     stepping_ = false;
+}
+
+// New static objects reach the broadphase's tree of fixed objects a couple of
+// steps after they came, each put in by itself where it fits; rebuilt, the
+// tree keeps rays and pair searches short however many statics a level holds.
+// Bullet's own rebuild (`optimize`) pairs the last hundred-odd objects of each
+// branch by trying every pair, tens of milliseconds for a level's scenery; split
+// all the way down it takes a fraction of one. A tree too big to rebuild within a
+// step has each of its leaves put back in afresh instead, a share every step.
+void PhysicsWorld::tidy_statics() {
+    btDbvt& fixed = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1];
+    statics_at_tidy_ = statics_;
+    if (fixed.m_leaves <= kWholeTidyLeaves) {
+        tidy_passes_ = 0;
+        fixed.optimizeTopDown(kPairedLeaves);
+    } else {
+        tidy_passes_ = fixed.m_leaves;
+    }
+}
+
+void PhysicsWorld::tidy_some_statics() {
+    btDbvt& fixed = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1];
+    const int passes = std::min({tidy_passes_, kTidyPassesPerStep, fixed.m_leaves});
+    tidy_passes_ = passes > 0 ? tidy_passes_ - passes : 0;
+    if (passes > 0) fixed.optimizeIncremental(passes);
 }
 
 // Moving objects join Bullet's tree of fixed ones only in its step, after
@@ -149,7 +179,7 @@ bool PhysicsWorld::follow_static(PhysicsEntry& e) {
     const Vec3 p = t.position();
     const Quat q = t.rotation();
     if (t.lossy_scale() != e.followed_scale) {
-        e.collider->dirty_ = dirty_ = true;
+        e.collider->dirty_ = dirty_ = rescan_ = true;
         return true;
     }
     if (p == e.followed_position && q == e.followed_rotation) return false;
@@ -159,7 +189,7 @@ bool PhysicsWorld::follow_static(PhysicsEntry& e) {
     if (!inside_world(*s.shape, to_bt(p + turn * s.offset, turn), lo, hi)) {
         // Moved past the world: rebuilt, which leaves it out (and says so).
         e.collider->reported_ = false;
-        e.collider->dirty_ = dirty_ = true;
+        e.collider->dirty_ = dirty_ = rescan_ = true;
         return true;
     }
     e.followed_position = p;

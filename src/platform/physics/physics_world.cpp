@@ -41,7 +41,12 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 64;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Bullet reinserts a hundredth of its tree of fixed objects every step for
+    // a hundred steps after any newcomer; ours are reinserted only after the
+    // set grew by a good share (tidy_statics), so its own pass does one a step.
+    broadphase->m_fupdates = 0;
+    broadphase_ = std::move(broadphase);
     grid_ = std::make_unique<StaticGrid>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -108,7 +113,7 @@ void PhysicsWorld::add_body(RigidBody& body) {
     body.dirty_ = true;
     body.frozen_ = false;
     bodies_.push_back(&body);
-    attachments_dirty_ = dirty_ = true;
+    attach_all_ = attachments_dirty_ = dirty_ = true;
 }
 
 void PhysicsWorld::remove_body(RigidBody& body) {
@@ -118,13 +123,13 @@ void PhysicsWorld::remove_body(RigidBody& body) {
     for (Collider* c : colliders_)
         if (c->owner_ == &body) {
             c->owner_ = nullptr;
-            c->dirty_ = true;  // stands on its own from now on
+            c->dirty_ = rescan_ = true;  // stands on its own from now on
         }
     for (WheelCollider* w : wheels_)
         if (w->owner_ == &body) w->owner_ = nullptr;
     body.physics_ = nullptr;
     body.dirty_ = false;
-    attachments_dirty_ = dirty_ = true;
+    attach_all_ = attachments_dirty_ = dirty_ = true;
 }
 
 void PhysicsWorld::body_changed(RigidBody& body) {
@@ -138,6 +143,9 @@ void PhysicsWorld::add_collider(Collider& c) {
     c.physics_ = this;
     c.dirty_ = true;
     colliders_.push_back(&c);
+    fresh_.push_back(&c);
+    // One added while a refresh runs is looked for by the next one's whole pass.
+    if (refreshing_) rescan_ = true;
     attachments_dirty_ = dirty_ = true;
 }
 
@@ -153,6 +161,7 @@ void PhysicsWorld::remove_collider(Collider& c) {
         drop_collider_entry(c);
     }
     erase_one(colliders_, &c);
+    if (!fresh_.empty()) erase_one(fresh_, &c);
     ++c.generation_;
     c.physics_ = nullptr;
     c.owner_ = nullptr;
@@ -161,7 +170,7 @@ void PhysicsWorld::remove_collider(Collider& c) {
 }
 
 void PhysicsWorld::collider_changed(Collider& c) {
-    c.dirty_ = true;
+    c.dirty_ = rescan_ = true;
     if (c.owner_) c.owner_->dirty_ = true;
     dirty_ = true;
 }

@@ -122,6 +122,8 @@ private:
     void register_body(RigidBody& body, std::unique_ptr<PhysicsEntry> e, const Motion& motion);
     static void start_poses(PhysicsEntry& entry, RigidBody& body);
     void rebuild_collider(Collider& c);
+    void rebuild_colliders();
+    void attach(Collider& c);
     void drop_entry(PhysicsEntry* entry);
     void drop_body_entry(RigidBody& body);
     void drop_collider_entry(Collider& c);
@@ -132,6 +134,8 @@ private:
     void follow_kinematic(PhysicsEntry& e);
     void follow_moved_dynamic(PhysicsEntry& e);
     void note_resting();
+    void tidy_statics();
+    void tidy_some_statics();
     void follow_moved_statics();
     bool follow_static(PhysicsEntry& e);
     void unwatch(PhysicsEntry& e);
@@ -163,6 +167,8 @@ private:
     void gather_leaves(const Crosses& crosses, const Box* solids_within);
     template <class Crosses, class Box>
     bool gather_fixed_solids(const Crosses& crosses, const Box& within);
+    static constexpr int kTidyGrowth = 50;     // %: growth of the static set since the last rebuild that asks for one
+    static constexpr int kTidyAfterSteps = 3;  // steps from the last addition to the rebuild
     static constexpr size_t kTogether = 8;  // rays set up at once
     void cast_together(std::span<Ray> rays, const QueryFilter& filter);  // kTogether at most, solids only
     std::optional<RaycastHit> cast_alone(const RayEnds& ends, const QueryFilter& filter);
@@ -188,7 +194,14 @@ private:
     std::vector<PhysicsEntry*> resting_;  // moving solids that may be in Bullet's tree of fixed objects
     int statics_ = 0;                   // static entries, in the broadphase only
     int retidy_in_ = 0;                 // steps until the broadphase's tree is rebuilt, 0: not due
+    int statics_at_tidy_ = 0;           // static entries at the last rebuild (or fewer, after removals)
+    int tidy_passes_ = 0;               // leaves of a big tree still to be reinserted, a share a step
+    // Colliders added since the last refresh, in the order of colliders_: when
+    // nothing else changed, only these are attached and built.
+    std::vector<Collider*> fresh_;
     bool dirty_ = false;
+    bool rescan_ = false;       // a collider other than the fresh ones may need building
+    bool attach_all_ = false;   // bodies came or went: every collider's attachment is looked at
     bool attachments_dirty_ = false;
     bool refreshing_ = false;
     bool stepping_ = false;  // inside fixed_step
