@@ -62,7 +62,7 @@ void GamePlay_Script::awake() {
 }
 
 void GamePlay_Script::update() {
-    if (world().input().back_pressed()) pause_game_play();
+    if (world().input().back_pressed()) back_key();
     if (test_fail) {
         test_fail = false;
         level_fail_dailoug();
@@ -112,6 +112,14 @@ void GamePlay_Script::Ok_dailoug_pressed() {
 Routine GamePlay_Script::disable_game_play_buttons_on_start(float disable_time) {
     co_await engine::wait_seconds(disable_time);
     show_all_game_play_buttons();
+}
+
+// The back key pauses; on a desktop, Escape on the pause panel resumes, as
+// desktop players expect (a phone's back key keeps pausing).
+void GamePlay_Script::back_key() {
+    const bool desktop = world().device().platform() == engine::Platform::other;
+    if (desktop && pause_dailoug && pause_dailoug->active_self()) resume_game_play();
+    else pause_game_play();
 }
 
 void GamePlay_Script::pause_game_play() {

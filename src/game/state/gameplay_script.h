@@ -30,6 +30,7 @@ public:
     void level_complete_dailoug();
     void level_fail_dailoug();
     void Ok_dailoug_pressed();
+    void back_key();
     void pause_game_play();
     void resume_game_play();
     void restart_game_play();
