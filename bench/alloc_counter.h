@@ -10,9 +10,11 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 inline std::atomic<long> g_allocations{0};
+inline std::atomic<long> g_allocated_bytes{0};  // asked for, frees not taken off
 
 inline void* bench_allocate(std::size_t n, std::size_t alignment = 0) noexcept {
     ++g_allocations;
+    g_allocated_bytes += static_cast<long>(n);
     if (n == 0) n = 1;
     if (alignment <= alignof(std::max_align_t)) return std::malloc(n);
     void* p = nullptr;

@@ -74,14 +74,22 @@ std::string scene_text(int objects) {
     return s + "]}";
 }
 
-// Loading a scene of 1,000 objects with components (parse and build).
+// Loading a scene of 1,000 objects with components (parse and build, the
+// previous copy going), per object: wall time and heap bytes asked for.
 void BM_SceneLoad(benchmark::State& state) {
     Log::set_echo(false);
-    const std::string text = scene_text(1000);
+    constexpr int kObjects = 1000;
+    const std::string text = scene_text(kObjects);
     World w;
+    const long bytes_before = g_allocated_bytes.load();
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (!w.scenes().load_text(text, "bench.json", "Bench")) state.SkipWithError("load failed");
     }
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const double loads = static_cast<double>(state.iterations()) * kObjects;
+    state.counters["us_per_object"] = us / loads;
+    state.counters["bytes_per_object"] = static_cast<double>(g_allocated_bytes.load() - bytes_before) / loads;
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 

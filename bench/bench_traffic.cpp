@@ -173,6 +173,47 @@ void BM_Level10SteadyFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_Level10SteadyFrameAllocations)->Iterations(1200);
 
+// The same frames with the spawning ones kept in: a car made in a frame
+// must cost that frame no heap allocation either, once the road has had
+// its first cars (the spawner reuses those that left). Frames in which a
+// driving button goes down or up stay out, as above.
+void BM_Level10FrameAllocationsSpawnsIncluded(benchmark::State& state) {
+    auto game = level10();
+    if (!game) {
+        state.SkipWithError("Level10 did not start");
+        return;
+    }
+    for (int i = 0; i < 60 * 20; ++i) game->step();  // cars have come and gone
+    Taffic* spawner = game->world().find_object_of_type<Taffic>();
+    CarMain* driving = game->world().find_object_of_type<CarMain>();
+    auto buttons = [&] {
+        return driving ? std::array<bool, 5>{driving->isAcceleratorPressed, driving->isReversePressed, driving->isHandBrakePressed,
+                                             driving->isSteerLeftPressed, driving->isSteerRightPressed}
+                       : std::array<bool, 5>{};
+    };
+    long frames = 0, allocations = 0, spawn_frames = 0, spawn_allocations = 0;
+    for (auto _ : state) {
+        if (!game->level_result().empty()) break;
+        const bool spawning = spawner && spawner->seconds < 0 && spawner->notinitialze;
+        const auto held = buttons();
+        const long before = g_allocations.load();
+        game->step();
+        const long made = g_allocations.load() - before;
+        if (held != buttons()) continue;
+        ++frames;
+        allocations += made;
+        if (spawning) {
+            ++spawn_frames;
+            spawn_allocations += made;
+        }
+    }
+    state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
+    state.counters["allocations_per_spawn_frame"] =
+        spawn_frames ? static_cast<double>(spawn_allocations) / spawn_frames : 0;
+    state.counters["spawn_frames"] = static_cast<double>(spawn_frames);
+}
+BENCHMARK(BM_Level10FrameAllocationsSpawnsIncluded)->Iterations(3000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

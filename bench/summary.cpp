@@ -160,6 +160,15 @@ int main(int argc, char** argv) {
                     bench_value(results, "BM_Level10SteadyFrameAllocations/iterations:1200",
                                 "allocations_per_steady_frame"),
                     "", 0, true});
+    rows.push_back({"heap allocations per Level10 frame, spawns in",
+                    bench_value(results, "BM_Level10FrameAllocationsSpawnsIncluded/iterations:3000",
+                                "allocations_per_frame"),
+                    "", 0, true});
+    rows.push_back({"scene load, time per object",
+                    bench_value(results, "BM_SceneLoad", "us_per_object"), "us", 1, true});
+    const auto load_bytes = bench_value(results, "BM_SceneLoad", "bytes_per_object");
+    rows.push_back({"scene load, heap bytes per object",
+                    load_bytes ? std::optional(*load_bytes / 1024) : load_bytes, "KiB", 1, true});
 
     // Every level on its own, the load counted: the slowest, and Level15's loop
     // against its physics (its traffic's rays once outweighed the steps).

@@ -127,6 +127,16 @@ std::filesystem::path default_content_root() {
     return install_share_for(bin) / "content";
 }
 
+const PrefabBuild* Content::prefab_build(std::string_view prefab, bool& tried) const {
+    const auto it = builds_.find(prefab);
+    tried = it != builds_.end();
+    return tried ? it->second.get() : nullptr;
+}
+
+void Content::keep_prefab_build(std::string_view prefab, std::unique_ptr<PrefabBuild> build) {
+    builds_[std::string(prefab)] = std::move(build);
+}
+
 const JsonValue* Content::document(const std::filesystem::path& file, std::string& error) {
     auto it = cache_.find(file);
     if (it != cache_.end()) return it->second.get();

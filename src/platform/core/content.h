@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/json_doc.h"
+#include "platform/core/prefab_build.h"
 
 namespace engine {
 
@@ -35,12 +36,18 @@ public:
     // A parsed document, cached; null with the error filled when unreadable
     // (missing, a folder, not JSON: the error names the file).
     const JsonValue* document(const std::filesystem::path& file, std::string& error);
+    // A prefab's built form by the prefab's name, made by its first copy and
+    // kept as long as the content; found without allocating. `tried` says
+    // whether a first copy was made (a null form: it could not be kept).
+    const PrefabBuild* prefab_build(std::string_view prefab, bool& tried) const;
+    void keep_prefab_build(std::string_view prefab, std::unique_ptr<PrefabBuild> build);
 
 private:
     std::string game_;
     std::filesystem::path dir_;
     std::vector<std::string> build_;
     std::map<std::filesystem::path, std::unique_ptr<JsonValue>> cache_;
+    std::map<std::string, std::unique_ptr<PrefabBuild>, std::less<>> builds_;  // null: cannot be kept
 };
 
 // Past this a content or settings file is refused whole, unread: the largest

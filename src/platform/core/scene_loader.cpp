@@ -6,6 +6,7 @@
 #include "platform/core/class_registry.h"
 #include "platform/core/content.h"
 #include "platform/core/content_rules.h"
+#include "platform/core/field_snapshot.h"
 #include "platform/core/json_field_reader.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_values.h"
@@ -108,6 +109,10 @@ bool SceneLoader::finish(int scene_handle) {
     });
     if (!checking_)
         for (const SceneError& w : warnings_) Log::warning(w.text());
+    if (record_ && errors_.empty()) {
+        for (const SceneError& w : warnings_) record_->add_warning(w.text());
+        record_fields();
+    }
 
     if (!errors_.empty()) {
         std::stable_sort(errors_.begin(), errors_.end(), [](const SceneError& a, const SceneError& b) {
@@ -183,6 +188,13 @@ GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& 
         if (!count_object(file, spec, parent)) return nullptr;
         o = &world_.create_object(name, parent);
         created_.push_back(o);
+        if (record_) {
+            PrefabBuild::Op op{PrefabBuild::Step::object};
+            op.object = parent ? recorded_index(parent) : -1;
+            op.text = record_->text(name);
+            record_->add(op);
+            record_->count(op.step);
+        }
         apply_object_keys(*o, spec, file, false);
     }
     if (auto comps = spec.find("components")) add_components(*o, *comps, file, scope_root);
@@ -202,15 +214,21 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
     for (const auto& [key, v] : spec.members) {
         if (key == "name"sv) {
             if (is_override) {
-                if (v.is_string()) o.set_name(v.string);
-                else error(file, &v, o.path(), key, "expected a string");
+                if (v.is_string()) {
+                    o.set_name(v.string);
+                    note(PrefabBuild::Step::name, o, &v.string);
+                } else error(file, &v, o.path(), key, "expected a string");
             }
         } else if (key == "tag"sv) {
-            if (v.is_string()) o.set_tag(v.string);
-            else error(file, &v, o.path(), key, "expected a string");
+            if (v.is_string()) {
+                o.set_tag(v.string);
+                note(PrefabBuild::Step::tag, o, &v.string);
+            } else error(file, &v, o.path(), key, "expected a string");
         } else if (key == "active"sv) {
-            if (v.is_bool()) o.active_self_ = v.boolean;
-            else error(file, &v, o.path(), key, "expected true or false");
+            if (v.is_bool()) {
+                o.active_self_ = v.boolean;
+                note(PrefabBuild::Step::active, o, nullptr, Vec3(0), v.boolean);
+            } else error(file, &v, o.path(), key, "expected true or false");
         } else if (key == "position"sv) {
             Vec3 p;
             if (!read_vec(v, &p.x, 3)) {
@@ -219,6 +237,7 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
             }
             if (!all_finite(&p.x, 3)) warn(file, &v, o.path(), key, std::string(kNotFinite) + ", so the object is nowhere");
             o.transform().set_local_position(p);
+            note(PrefabBuild::Step::position, o, nullptr, p);
         } else if (key == "rotation"sv) {
             Vec3 e;
             if (!read_vec(v, &e.x, 3)) {
@@ -227,6 +246,7 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
             }
             if (!all_finite(&e.x, 3)) warn(file, &v, o.path(), key, kNotFinite);
             o.transform().set_local_euler_angles(e);
+            note(PrefabBuild::Step::euler, o, nullptr, e);
         } else if (key == "scale"sv) {
             Vec3 s;
             if (v.is_number()) s = Vec3(to_float(v.number));
@@ -237,6 +257,7 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
             // A zero scale is fine for a bar that grows; colliders under one are warned of by their rule.
             if (!all_finite(&s.x, 3)) warn(file, &v, o.path(), key, kNotFinite);
             o.transform().set_local_scale(s);
+            note(PrefabBuild::Step::scale, o, nullptr, s);
         } else if (key == "components"sv || key == "children"sv || key == "prefab"sv ||
                    key == "overrides"sv || is_comment_key(key)) {
             // handled by the caller
@@ -246,16 +267,15 @@ bool SceneLoader::apply_object_keys(GameObject& o, const JsonValue& spec, const 
             error(file, &v, o.path(), key, "unknown object key (prefab overrides go in \"overrides\")");
         }
     }
-    // Active flags were written directly; the hierarchy flag follows.
-    bool parent_active = !o.parent_ || o.parent_->active_in_hierarchy_;
-    std::vector<GameObject*> stack{&o};
-    o.active_in_hierarchy_ = o.active_self_ && parent_active;
-    for (size_t i = 0; i < stack.size(); ++i)
-        for (GameObject* c : stack[i]->children_) {
-            c->active_in_hierarchy_ = c->active_self_ && stack[i]->active_in_hierarchy_;
-            stack.push_back(c);
-        }
+    settle_active(o);
+    note(PrefabBuild::Step::settle, o);
     return errors_.size() == before;
+}
+
+void SceneLoader::settle_active(GameObject& o) {
+    // Active flags were written directly; the hierarchy flag follows.
+    o.active_in_hierarchy_ = o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_);
+    for (GameObject* c : o.children_) settle_active(*c);
 }
 
 void SceneLoader::add_components(GameObject& o, const JsonValue& list, const std::string& file,
@@ -277,6 +297,10 @@ void SceneLoader::add_components(GameObject& o, const JsonValue& list, const std
         }
         Component& added = o.add_component(std::move(c));
         pending_.push_back({&added, &spec, &file, scope_root});
+        if (record_) {
+            note(PrefabBuild::Step::component, o, &cls->string);
+            recorded_components_.push_back(&added);
+        }
     }
 }
 
@@ -321,6 +345,69 @@ void SceneLoader::apply_overrides(GameObject& root, const JsonValue& overrides,
             if (is_object_key(key)) keys.members.emplace_back(key, value);
         apply_object_keys(*target, keys, file, true);
     }
+}
+
+int SceneLoader::recorded_index(const GameObject* o) const {
+    for (size_t i = created_.size(); i-- > 0;)
+        if (created_[i] == o) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneLoader::note(PrefabBuild::Step step, const GameObject& o, const std::string* text, Vec3 v, bool on) {
+    if (!record_) return;
+    PrefabBuild::Op op{step, on, recorded_index(&o), text ? record_->text(*text) : -1, v};
+    record_->add(op);
+    record_->count(step);
+}
+
+// Each component's fields once, as they ended (overrides included), in the
+// order the loader first filled them.
+void SceneLoader::record_fields() {
+    std::vector<Component*> done;
+    for (const Pending& p : pending_) {
+        if (std::find(done.begin(), done.end(), p.component) != done.end()) continue;
+        done.push_back(p.component);
+        const auto it = std::find(recorded_components_.begin(), recorded_components_.end(), p.component);
+        const size_t at = record_->fields().size();
+        if (it == recorded_components_.end() || !FieldSnapshot::record(*p.component, record_->fields())) {
+            record_ok_ = false;
+            return;
+        }
+        record_->add_fill(static_cast<int>(it - recorded_components_.begin()), at);
+    }
+}
+
+GameObject* SceneLoader::build_recorded(const PrefabBuild& build, int scene_handle,
+                                        std::vector<GameObject*>& created, std::vector<Component*>& components) {
+    using Step = PrefabBuild::Step;
+    created.clear();
+    components.clear();
+    world_.begin_loading_batch();
+    const std::vector<std::string>& texts = build.texts();
+    for (const PrefabBuild::Op& op : build.ops()) {
+        if (op.step == Step::object) {
+            created.push_back(&world_.create_object(texts[op.text], op.object < 0 ? nullptr : created[op.object]));
+            continue;
+        }
+        GameObject& o = *created[op.object];
+        switch (op.step) {
+            case Step::name: o.set_name(texts[op.text]); break;
+            case Step::tag: o.set_tag(texts[op.text]); break;
+            case Step::active: o.active_self_ = op.on; break;
+            case Step::position: o.transform().set_local_position(op.v); break;
+            case Step::euler: o.transform().set_local_euler_angles(op.v); break;
+            case Step::scale: o.transform().set_local_scale(op.v); break;
+            case Step::settle: settle_active(o); break;
+            case Step::component:
+                components.push_back(&o.add_component(ClassRegistry::instance().create(texts[op.text])));
+                break;
+            case Step::object: break;
+        }
+    }
+    for (GameObject* o : created) o->scene_handle_ = scene_handle;
+    for (const PrefabBuild::Fill& f : build.fills()) FieldSnapshot::replay(*components[f.component], build.fields(), f.at);
+    for (const std::string& w : build.warnings()) Log::warning(w);
+    return created.empty() ? nullptr : created.front();
 }
 
 void SceneLoader::fill(Pending& p) {

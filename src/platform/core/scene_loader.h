@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/json_doc.h"
+#include "platform/core/prefab_build.h"
 
 namespace engine {
 
@@ -44,6 +45,16 @@ public:
     GameObject* build_prefab(const JsonValue& prefab, const std::string& file, int scene_handle,
                              std::vector<GameObject*>& created);
 
+    // While set, build_prefab writes down its steps and the components' final
+    // fields into `out`; recorded() says whether that worked (a component
+    // holding a reference cannot be kept: references resolve per copy).
+    void record_into(PrefabBuild* out) { record_ = out; }
+    bool recorded() const { return record_ && record_ok_; }
+    // A copy of a recorded prefab, as build_prefab would have made it from
+    // the JSON; `created` and `components` are the caller's, reused.
+    GameObject* build_recorded(const PrefabBuild& build, int scene_handle, std::vector<GameObject*>& created,
+                               std::vector<Component*>& components);
+
     const std::vector<SceneError>& errors() const { return errors_; }
     const std::vector<SceneError>& warnings() const { return warnings_; }
 
@@ -77,6 +88,11 @@ private:
               const std::string& field, const std::string& message);
     bool count_object(const std::string& file, const JsonValue& spec, GameObject* parent);
     void run_rules();
+    static void settle_active(GameObject& o);  // the hierarchy flag of `o` and below, from the active flags
+    int recorded_index(const GameObject* o) const;
+    void note(PrefabBuild::Step step, const GameObject& o, const std::string* text = nullptr, Vec3 v = Vec3(0),
+              bool on = false);
+    void record_fields();
 
     World& world_;
     Content* content_;
@@ -92,6 +108,9 @@ private:
     std::vector<GameObject*> scene_roots_;
     std::vector<std::string> prefab_stack_;
     std::set<std::string> prefab_files_;
+    PrefabBuild* record_ = nullptr;
+    bool record_ok_ = true;
+    std::vector<Component*> recorded_components_;  // in the order added
     friend class JsonFieldReader;
     friend class RuleProblems;
 };

@@ -100,6 +100,22 @@ GameObject* SceneManager::instantiate(std::string_view prefab) {
         Log::error("cannot create prefab '" + std::string(prefab) + "': no content folder");
         return nullptr;
     }
+    // Later copies replay the first one's built form: no JSON read, no checks again.
+    bool tried = false;
+    if (const PrefabBuild* build = content_->prefab_build(prefab, tried)) {
+        // A copy made while another wakes (from its awake or on_enable) builds into lists of its own.
+        std::vector<GameObject*> nested_created;
+        std::vector<Component*> nested_components;
+        const bool nested = spawning_;
+        std::vector<GameObject*>& created = nested ? nested_created : spawned_;
+        spawning_ = true;
+        SceneLoader loader(world_, content_.get());
+        GameObject* root = loader.build_recorded(*build, active_handle_, created,
+                                                 nested ? nested_components : spawned_components_);
+        world_.end_loading_batch(created);
+        spawning_ = nested;
+        return root;
+    }
     const std::filesystem::path file = content_->prefab_path(prefab);
     std::string why;
     const JsonValue* doc = content_->document(file, why);
@@ -108,6 +124,8 @@ GameObject* SceneManager::instantiate(std::string_view prefab) {
         return nullptr;
     }
     SceneLoader loader(world_, content_.get());
+    auto build = tried ? nullptr : std::make_unique<PrefabBuild>();
+    loader.record_into(build.get());
     std::vector<GameObject*> created;
     GameObject* root = loader.build_prefab(*doc, file.string(), active_handle_, created);
     if (!root) {
@@ -116,6 +134,7 @@ GameObject* SceneManager::instantiate(std::string_view prefab) {
         for (const SceneError& e : loader.errors()) Log::error("  " + e.text());
         return nullptr;
     }
+    if (!tried) content_->keep_prefab_build(prefab, loader.recorded() ? std::move(build) : nullptr);
     world_.end_loading_batch(created);
     return root;
 }

@@ -58,6 +58,9 @@ private:
     int next_handle_ = 1;
     int active_handle_ = 0;  // of the scene loaded last
     std::vector<Listener> listeners_;
+    std::vector<GameObject*> spawned_;  // instantiate's, reused
+    std::vector<Component*> spawned_components_;
+    bool spawning_ = false;  // inside a replayed copy's end of batch
 };
 
 }  // namespace engine

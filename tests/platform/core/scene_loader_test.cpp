@@ -5,6 +5,7 @@
 
 #include "platform/core/class_registry.h"
 #include "platform/core/content_rules.h"
+#include "platform/core/field_snapshot.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/scene_manager.h"
 #include "support/test_world.h"
@@ -222,7 +223,12 @@ TEST_F(SceneFiles, PrefabsByNameJoinTheActiveSceneAtTheirStoredPose) {
     auto* sample = car->get_component<Sample>();
     ASSERT_TRUE(sample->awoken());
     EXPECT_EQ(sample->peer->label, "wheel");
-    EXPECT_NE(w->scenes().instantiate("Car"), car);  // each call makes a new one
+    GameObject* second = w->scenes().instantiate("Car");
+    ASSERT_NE(second, car);  // each call makes a new one
+    EXPECT_EQ(&second->get_component<Sample>()->peer->game_object(), second->find_child("Wheel"));
+    bool tried = false;
+    EXPECT_EQ(w->scenes().content()->prefab_build("Car", tried), nullptr);  // references resolve per copy
+    EXPECT_TRUE(tried);
 
     w.clear_log();
     EXPECT_EQ(w->scenes().instantiate("Bad"), nullptr);
@@ -375,4 +381,74 @@ TEST_F(SceneFiles, ContentRulesHoldForSubclassesOnlyAndARuleAddedLaterIsAsked) {
     add_content_rule([](const Component& c) { return dynamic_cast<const Unruled*>(&c) != nullptr; },
                      [](Component&, ContentProblems& problems) { problems.warn("", "checked"); });
     EXPECT_EQ(warnings(), (std::vector<std::string>{long_sample, "Plain Unruled: checked"}));
+}
+
+namespace {
+
+// Two copies of one prefab, object by object: the same tree, flags, poses
+// (to the bit), components and fields.
+void expect_same_copy(GameObject& a, GameObject& b) {
+    SCOPED_TRACE(a.path());
+    EXPECT_EQ(a.name(), b.name());
+    EXPECT_EQ(a.tag(), b.tag());
+    EXPECT_EQ(a.active_self(), b.active_self());
+    EXPECT_EQ(a.active_in_hierarchy(), b.active_in_hierarchy());
+    EXPECT_EQ(a.scene_handle(), b.scene_handle());
+    const Transform &ta = a.transform(), &tb = b.transform();
+    const Vec3 pa = ta.local_position(), pb = tb.local_position(), sa = ta.local_scale(), sb = tb.local_scale();
+    const Quat ra = ta.local_rotation(), rb = tb.local_rotation();
+    EXPECT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0);
+    EXPECT_EQ(std::memcmp(&ra, &rb, sizeof ra), 0);
+    EXPECT_EQ(std::memcmp(&sa, &sb, sizeof sa), 0);
+    ASSERT_EQ(a.components().size(), b.components().size());
+    for (size_t i = 0; i < a.components().size(); ++i) {
+        Component &ca = *a.components()[i], &cb = *b.components()[i];
+        EXPECT_STREQ(ca.class_name(), cb.class_name());
+        EXPECT_EQ(ca.awoken(), cb.awoken());
+        EXPECT_EQ(ca.enabled(), cb.enabled());
+        std::vector<unsigned char> fa, fb;
+        EXPECT_TRUE(FieldSnapshot::record(ca, fa));
+        EXPECT_TRUE(FieldSnapshot::record(cb, fb));
+        EXPECT_EQ(fa, fb) << ca.class_name();
+    }
+    ASSERT_EQ(a.child_count(), b.child_count());
+    for (size_t i = 0; i < a.child_count(); ++i) expect_same_copy(a.child(i), b.child(i));
+}
+
+}  // namespace
+
+// The first copy is built from the JSON; later ones replay its built form and
+// must come out the same, nested prefabs, overrides and renames included.
+TEST_F(SceneFiles, LaterPrefabCopiesReplayTheFirstOneExactly) {
+    write("prefabs/Wheel.json", R"({"name": "Wheel", "tag": "Round", "rotation": [0, 0, 90],
+      "components": [{"class": "Sample", "label": "a label longer than a short string holds", "steps": [1, 2.5]}],
+      "children": [{"name": "Hub", "scale": 0.3}]})");
+    write("prefabs/Car.json", R"({"name": "Car", "position": [3, 0.1, 7], "rotation": [10, 90, 0.3], "scale": [1, 2, 1],
+      "components": [{"class": "Sample", "count": 3, "speed": 0.1, "offset": [1, 2, 3], "tint": "#ff8000"}],
+      "children": [
+        {"prefab": "Wheel", "name": "Front", "position": [0, 0, 2], "active": false,
+         "overrides": {"": {"Sample": {"flag": true, "enabled": false}}, "Hub": {"tag": "Cap", "rotation": [0, 33, 0],
+                       "components": [{"class": "Sample", "label": "added"}]}}},
+        {"prefab": "Wheel", "name": "Back", "tag": "Rear"},
+        {"name": "Body", "active": false, "children": [{"name": "Seat", "components": [{"class": "Sample"}]}]}]})");
+    write("scenes/First.json", R"({"objects": [{"name": "Road"}]})");
+    open();
+    ASSERT_TRUE(w->scenes().load_now("First"));
+    GameObject* built = w->scenes().instantiate("Car");
+    GameObject* replayed = w->scenes().instantiate("Car");
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(replayed, nullptr);
+    ASSERT_NE(built, replayed);
+    bool tried = false;
+    ASSERT_NE(w->scenes().content()->prefab_build("Car", tried), nullptr);  // the second copy replayed it
+    expect_same_copy(*built, *replayed);
+    // What the overrides set reached the replayed copy.
+    auto* front = replayed->find_child("Front")->get_component<Sample>();
+    EXPECT_TRUE(front->flag);
+    EXPECT_FALSE(front->enabled());
+    EXPECT_EQ(replayed->find_child("Front/Hub")->tag(), "Cap");
+    EXPECT_EQ(replayed->find_child("Back")->get_component<Sample>()->steps, (std::vector<float>{1, 2.5f}));
+    w->frame(1.0f / 60);
+    expect_same_copy(*built, *replayed);  // and they woke and started alike
+    EXPECT_TRUE(replayed->get_component<Sample>()->started());
 }
