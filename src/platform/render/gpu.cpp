@@ -1,3 +1,4 @@
+#include "platform/render/mip_chain.h"
 #include "platform/render/gpu.h"
 
 #include <algorithm>
@@ -118,7 +119,21 @@ void GpuTexture::upload(const art::Image& image, const TextureOptions& options) 
     const GLint min = options.mipmaps ? (options.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    if (options.mipmaps && !image.empty()) glGenerateMipmap(GL_TEXTURE_2D);
+    if (options.mipmaps && !image.empty()) upload_mip_levels(image);
+    else glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
+void GpuTexture::upload_mip_levels(const art::Image& image) {
+    MipLevel level = half_level(image.rgba.data(), image.width, image.height);
+    for (int index = 1;; ++index) {
+        glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rgba.data());
+        if (level.width == 1 && level.height == 1) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, index);
+            return;
+        }
+        level = half_level(level.rgba.data(), level.width, level.height);
+    }
 }
 
 void GpuTexture::bind(int unit) const {

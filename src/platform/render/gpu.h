@@ -82,6 +82,9 @@ public:
     int height() const { return height_; }
 
 private:
+    // Levels 1.. down to 1x1, filtered here rather than by the driver.
+    void upload_mip_levels(const art::Image& image);
+
     GLuint id_ = 0;
     int width_ = 0, height_ = 0;
     TextureOptions options_;
