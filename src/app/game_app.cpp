@@ -262,8 +262,9 @@ bool GameApp::open_window() {
         wo.width = options_.window_width;
         wo.height = options_.window_height;
         wo.fullscreen = options_.fullscreen;
-        // A screenshot run draws at a fixed frame time, as fast as it can.
-        wo.vsync = options_.screenshot.empty();
+        // A screenshot run draws at a fixed frame time, as fast as it can; so
+        // does an uncapped one, whose rate is the measure.
+        wo.vsync = options_.screenshot.empty() && options_.fps_cap > 0;
         if (options_.gles) wo.api = engine::GlApi::es;
         // The screen saver stays on unless the game asks to keep the screen awake.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -286,9 +287,6 @@ bool GameApp::open_window() {
 
 namespace {
 
-// A player never needs more than this many frames; without vsync (some
-// drivers, Xvfb) the loop would otherwise spin as fast as the machine allows.
-constexpr float kMaxFrameRate = 144;  // frames per second
 // An idle picture (nothing physical moves and nobody touched anything for a
 // while) is drawn again only this often; the software renderer would otherwise
 // spend several cores redrawing a still menu. Input ends the wait at once.
@@ -326,7 +324,11 @@ int GameApp::run_windowed() {
     bool held = false, idle = false;
     const bool capture = !options_.screenshot.empty();
     const long capture_frame = std::lround(options_.screenshot_at * options_.fps);
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kMaxFrameRate));
+    // A player never needs more than the cap; without vsync (some drivers,
+    // Xvfb) the loop would otherwise spin as fast as the machine allows.
+    const bool capped = options_.fps_cap > 0;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(options_.fps_cap, 1)));
     auto beat = last;
     Clock::duration oversleep{};
     while (!finished()) {
@@ -351,7 +353,6 @@ int GameApp::run_windowed() {
             }
             held = anything_held(input);
         });
-        frame_wall_seconds_.push_back(std::chrono::duration<float>(Clock::now() - now).count());
         if (capture && world_.time().frame_count > capture_frame) {
             std::string error;
             if (!engine::save_screenshot(options_.screenshot, size, error)) {
@@ -362,9 +363,11 @@ int GameApp::run_windowed() {
             return finish(0);
         }
         window_->swap();
+        // A window's frame time runs to the picture on screen, the swap included.
+        frame_wall_seconds_.push_back(std::chrono::duration<float>(Clock::now() - now).count());
         if (capture) continue;
         // The rate counts from the end of the first frame (shaders and uploads are not paced).
-        if (paced_frames_++ == 0) paced_since_ = Clock::now();
+        if (paced_frames_++ == 0) paced_since_ = first_presented_ = Clock::now();
         idle = !held && std::chrono::duration<float>(now - last_input).count() >= kIdleAfter && picture_is_calm();
         const auto after = Clock::now();
         if (idle) {
@@ -373,6 +376,7 @@ int GameApp::run_windowed() {
             beat = Clock::now();
             continue;
         }
+        if (!capped) continue;
         // Frames start on a steady beat: a late wake-up is made up by the next
         // frame instead of carried on. Sleeps end a little late, by about the
         // same each time, so they aim that much early.
@@ -426,8 +430,20 @@ void GameApp::print_stats() const {
     std::printf("peak_memory_mb: %.1f\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
     if (window_ && paced_frames_ > 1) {
         const double paced = std::chrono::duration<double>(std::chrono::steady_clock::now() - paced_since_).count();
-        std::printf("frames_per_second: %.1f (cap %.0f)\n", static_cast<double>(paced_frames_ - 1) / paced,
-                    kMaxFrameRate);
+        if (options_.fps_cap > 0)
+            std::printf("frames_per_second: %.1f (cap %d)\n", static_cast<double>(paced_frames_ - 1) / paced,
+                        options_.fps_cap);
+        else
+            std::printf("frames_per_second: %.1f (uncapped)\n", static_cast<double>(paced_frames_ - 1) / paced);
+    }
+    if (window_ && paced_frames_ > 0) {
+        // From the game's start, and on the system's steady clock, so a launcher
+        // can count from the moment it started the process.
+        std::printf("first_frame_ms: %.3f\n",
+                    std::chrono::duration<double, std::milli>(first_presented_ - started_).count());
+        std::printf("first_frame_clock_ns: %lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(first_presented_.time_since_epoch()).count()));
     }
     if (const engine::RenderSystem* rs = world_.find_system<engine::RenderSystem>(); rs && window_) {
         std::printf("draw_calls: %d\n", rs->stats().renderer.draw_calls);

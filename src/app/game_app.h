@@ -96,6 +96,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point paced_since_{};  // end of the windowed loop's first frame
     long paced_frames_ = 0;
+    std::chrono::steady_clock::time_point first_presented_{};  // the first window frame swapped
     bool shut_down_ = false;
     bool unswapped_ = false;  // a scenario frame waits in the back buffer for a picture
     std::unique_ptr<engine::Window> window_;

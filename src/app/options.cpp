@@ -42,6 +42,8 @@ A flag's value follows it as the next word or after '=' (--scene Level07, --scen
   --scene NAME           start at this scene instead of build index 0
   --headless             no window and no sound device; fixed frame time
   --fps N                headless frames per second (default 60)
+  --fps-cap N            windowed frames per second at most (default 144; 0: uncapped,
+                         without vsync, to measure throughput)
   --frames N             stop after N frames
   --seconds S            stop after S seconds of frame time (S x fps frames)
   --seed N               seed of the random source (default 1)
@@ -176,6 +178,12 @@ ParseResult parse_options(int argc, const char* const* argv) {
             if (!value(v)) break;
             if (!parse_number(v, o.fps) || o.fps < 1 || o.fps > 1000) {
                 bad(v, "frames per second from 1 to 1000");
+                break;
+            }
+        } else if (arg == "--fps-cap") {
+            if (!value(v)) break;
+            if (!parse_number(v, o.fps_cap) || o.fps_cap < 0 || o.fps_cap > 1000) {
+                bad(v, "frames per second from 0 (uncapped) to 1000");
                 break;
             }
         } else if (arg == "--frames") {

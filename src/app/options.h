@@ -10,6 +10,7 @@ struct Options {
     std::string scene;                  // empty: build index 0
     bool headless = false;
     int fps = 60;                       // headless frame rate, frames per second
+    int fps_cap = 144;                  // windowed frames per second at most, 0..1000; 0 uncapped (no vsync)
     std::optional<long> frames;         // stop after this many frames
     std::optional<double> seconds;      // stop after this much frame time
     unsigned long long seed = 1;

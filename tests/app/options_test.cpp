@@ -43,6 +43,8 @@ TEST(Options, BadCommandLinesGetOneClearLine) {
         {{"--game", "../etc"}, "bad value '../etc' for --game: expected a game name such as snow"},
         {{"--platform", "amiga"}, "bad value 'amiga' for --platform: expected android, ios or other"},
         {{"--ads", "maybe"}, "bad value 'maybe' for --ads: expected on, off or fail"},
+        {{"--fps-cap", "-1"}, "bad value '-1' for --fps-cap: expected frames per second from 0 (uncapped) to 1000"},
+        {{"--fps-cap", "1001"}, "bad value '1001' for --fps-cap: expected frames per second from 0 (uncapped) to 1000"},
         {{"--verbose", "--quiet"}, "--verbose and --quiet do not go together"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.message);
@@ -60,6 +62,9 @@ TEST(Options, EveryFormOfAFlagReadsTheSame) {
         {{"--game=drive"}, [](const app::Options& o) { return o.game == "drive"; }, "--game="},
         {{"--scene=Level07"}, [](const app::Options& o) { return o.scene == "Level07"; }, "--scene="},
         {{"--fps=30"}, [](const app::Options& o) { return o.fps == 30; }, "--fps="},
+        {{"--fps-cap=0"}, [](const app::Options& o) { return o.fps_cap == 0; }, "--fps-cap= uncapped"},
+        {{"--fps-cap", "60"}, [](const app::Options& o) { return o.fps_cap == 60 && o.fps == 60; }, "--fps-cap apart from --fps"},
+        {{}, [](const app::Options& o) { return o.fps_cap == 144; }, "the cap stays 144 by default"},
         {{"--frames=12"}, [](const app::Options& o) { return o.frames == 12; }, "--frames="},
         {{"--seconds=2.5"}, [](const app::Options& o) { return o.seconds == 2.5; }, "--seconds="},
         {{"--seed=9"}, [](const app::Options& o) { return o.seed == 9 && o.seed_given; }, "--seed="},
