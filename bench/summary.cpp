@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 struct Run {
     int status = -1;
     double wall_ms = 0;
+    long long spawned_ns = 0;  // the steady clock when the process was started
     std::map<std::string, double> stats;  // "name: value" lines of --stats
     std::string out;
 };
@@ -51,6 +52,7 @@ Run run(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     pid_t pid = -1;
     const auto t0 = std::chrono::steady_clock::now();
+    r.spawned_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count();
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_fd[1]);
@@ -107,6 +109,7 @@ struct Row {
     std::string unit;
     double target;
     bool at_most;  // false: at least
+    std::string skipped = {};  // why it was not measured, shown in place of a figure
 };
 
 }  // namespace
@@ -187,19 +190,37 @@ int main(int argc, char** argv) {
     // stays well inside a frame) and Level01's triangles at 1280x720.
     engine::PrivateDisplay display;
     std::string why;
-    std::optional<double> fps, triangles;
-    if (display.ensure(why)) {
+    std::optional<double> fps, triangles, first_frame, peak;
+    const bool windowed = display.ensure(why);
+    if (windowed) {
+        // Process start to the first picture on screen, 1280x720, median of
+        // several starts (the game reports when its first swap returned).
+        std::vector<double> starts;
+        for (int i = 0; i < 7; ++i) {
+            const Run r = run({game, "--scene", "Level01", "--window", "1280x720", "--frames", "1", "--data-dir",
+                               data, "--stats"});
+            if (r.stats.count("first_frame_clock_ns"))
+                starts.push_back((r.stats.at("first_frame_clock_ns") - static_cast<double>(r.spawned_ns)) / 1e6);
+        }
+        if (!starts.empty()) first_frame = median(starts);
         const Run paced = run({game, "--autoplay", "--scene", "Level01", "--window", "240x136", "--frames", "900",
                                "--data-dir", data, "--stats"});
         if (paced.stats.count("frames_per_second")) fps = paced.stats.at("frames_per_second");
         const Run full = run({game, "--autoplay", "--scene", "Level01", "--window", "1280x720", "--frames", "300",
                               "--data-dir", data, "--stats"});
         if (full.stats.count("triangles")) triangles = full.stats.at("triangles");
+        if (full.stats.count("peak_memory_mb")) peak = full.stats.at("peak_memory_mb");
     }
     constexpr double kCap = 144;  // the game's frame cap, frames per second
     rows.push_back({"windowed frame rate off its 144 cap", fps ? std::optional(std::abs(*fps - kCap) / kCap * 100) : fps,
                     "%", 3, true});
     rows.push_back({"Level01 triangles a frame at 1280x720", triangles, "", 15000, true});
+    rows.push_back({"windowed start to first frame, 1280x720", first_frame, "ms", 100, true});
+    rows.push_back({"windowed peak memory, Level01 1280x720", peak, "MiB", 64, true});
+    if (!windowed)
+        for (Row& r : rows)
+            if (r.figure.starts_with("windowed") || r.figure.find("1280x720") != std::string::npos)
+                r.skipped = "skipped: no X server";
     std::error_code ec;
     fs::remove_all(data, ec);
 
@@ -207,7 +228,8 @@ int main(int argc, char** argv) {
     std::printf("%s\n", std::string(78, '-').c_str());
     for (const Row& r : rows) {
         char now[32] = "not run", target[32];
-        if (r.value) std::snprintf(now, sizeof now, "%.2f %s", *r.value, r.unit.c_str());
+        if (!r.skipped.empty()) std::snprintf(now, sizeof now, "%s", r.skipped.c_str());
+        else if (r.value) std::snprintf(now, sizeof now, "%.2f %s", *r.value, r.unit.c_str());
         std::snprintf(target, sizeof target, "%s %.6g %s", r.at_most ? "<=" : ">=", r.target, r.unit.c_str());
         const char* verdict = !r.value ? "" : (r.at_most ? *r.value <= r.target : *r.value >= r.target) ? "met" : "MISSED";
         std::printf("%-44s %12s %12s  %s\n", r.figure.c_str(), now, target, verdict);
