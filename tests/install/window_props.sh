@@ -10,11 +10,19 @@ i=0
 while [ $i -lt 200 ]; do
   if class=$(xprop -name "Snow Plow" WM_CLASS 2>/dev/null); then
     echo "$class"
-    if xprop -name "Snow Plow" _NET_WM_ICON 2>/dev/null | grep -q "_NET_WM_ICON(CARDINAL)"; then
-      echo "icon: yes"
-    else
-      echo "icon: no"
-    fi
+    # The icon is set just after the window maps: a slow (sanitized) build
+    # may show the window a moment before it.
+    icon=no
+    j=0
+    while [ $j -lt 50 ]; do
+      if xprop -name "Snow Plow" _NET_WM_ICON 2>/dev/null | grep -q "_NET_WM_ICON(CARDINAL)"; then
+        icon=yes
+        break
+      fi
+      sleep 0.1
+      j=$((j + 1))
+    done
+    echo "icon: $icon"
     found=0
     break
   fi
