@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     rows.push_back({"worst level, game s per wall s (load in)",
                     bench_value(results, levels, "worst_level_game_s_per_wall_s"), "", 5000, false});
     // All 19 levels one after another in one process, each load counted.
-    rows.push_back({"campaign, 19 levels, game s per wall s (loads in)",
+    rows.push_back({"all 19 levels in one run, game s / wall s",
                     bench_value(results, "BM_CampaignHeadless/iterations:1", "frame_s_per_wall_s"), "", 6000,
                     false});
     // Level15's loop over its physics against the same for the other levels (their median).
