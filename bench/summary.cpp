@@ -178,6 +178,10 @@ int main(int argc, char** argv) {
     const std::string levels = "BM_EveryLevelHeadless/iterations:1";
     rows.push_back({"worst level, game s per wall s (load in)",
                     bench_value(results, levels, "worst_level_game_s_per_wall_s"), "", 5000, false});
+    // All 19 levels one after another in one process, each load counted.
+    rows.push_back({"all 19 levels in one run, game s / wall s",
+                    bench_value(results, "BM_CampaignHeadless/iterations:1", "frame_s_per_wall_s"), "", 6000,
+                    false});
     // Level15's loop over its physics against the same for the other levels (their median).
     const auto level15 = bench_value(results, levels, "level15_loop_over_physics");
     const auto others = bench_value(results, levels, "other_levels_loop_over_physics");

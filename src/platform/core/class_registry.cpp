@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/core/names.h"
 
 namespace engine {
 
@@ -14,26 +13,25 @@ ClassRegistry& ClassRegistry::instance() {
 
 void ClassRegistry::add(std::string name, Factory factory) {
     assert(!find(name) && "component class registered twice");
-    entries_.push_back({std::move(name), std::move(factory)});
+    entries_.emplace(std::move(name), std::move(factory));  // a second one never replaces the first
 }
 
-const ClassRegistry::Entry* ClassRegistry::find(std::string_view name) const {
-    // Scenes create hundreds of components by name from well over a hundred classes.
-    for (const Entry& e : entries_)
-        if (same_name(e.name, name)) return &e;
-    return nullptr;
+const ClassRegistry::Factory* ClassRegistry::find(std::string_view name) const {
+    const auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
 }
 
 bool ClassRegistry::has(std::string_view name) const { return find(name) != nullptr; }
 
 std::unique_ptr<Component> ClassRegistry::create(std::string_view name) const {
-    const Entry* e = find(name);
-    return e ? e->factory() : nullptr;
+    const Factory* factory = find(name);
+    return factory ? (*factory)() : nullptr;
 }
 
 std::vector<std::string> ClassRegistry::names() const {
     std::vector<std::string> out;
-    for (const Entry& e : entries_) out.push_back(e.name);
+    out.reserve(entries_.size());
+    for (const auto& [name, factory] : entries_) out.push_back(name);
     std::sort(out.begin(), out.end());
     return out;
 }

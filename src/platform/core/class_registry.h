@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -22,12 +23,15 @@ public:
     std::vector<std::string> names() const;
 
 private:
-    struct Entry {
-        std::string name;
-        Factory factory;
+    // Looked up by a scene's string_view names without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    const Entry* find(std::string_view name) const;
-    std::vector<Entry> entries_;
+    const Factory* find(std::string_view name) const;
+    // Scenes create thousands of components by name from well over a hundred
+    // classes: hashed, so a lookup does not walk every class.
+    std::unordered_map<std::string, Factory, NameHash, std::equal_to<>> entries_;
 };
 
 template <class T>

@@ -163,10 +163,20 @@ const JsonValue* Content::document(const std::filesystem::path& file, std::strin
     return p;
 }
 
+Content::PrefabDocument Content::prefab_document(std::string_view prefab, std::string& error) {
+    if (const auto it = prefabs_.find(prefab); it != prefabs_.end()) return {it->second.doc, &it->second.file};
+    const std::filesystem::path file = prefab_path(prefab);
+    const JsonValue* doc = document(file, error);
+    if (!doc) return {};  // not kept: the next try reads again and says why again
+    const auto& kept = prefabs_.emplace(std::string(prefab), PrefabFile{doc, file.string()}).first->second;
+    return {kept.doc, &kept.file};
+}
+
 bool Content::open(const std::filesystem::path& game_dir, std::string& error) {
     dir_ = game_dir;
     game_ = game_dir.filename().string();
     build_.clear();
+    prefabs_.clear();
     cache_.clear();
     const std::filesystem::path file = game_dir / "build.json";
     const JsonValue* doc = document(file, error);

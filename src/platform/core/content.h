@@ -36,6 +36,14 @@ public:
     // A parsed document, cached; null with the error filled when unreadable
     // (missing, a folder, not JSON: the error names the file).
     const JsonValue* document(const std::filesystem::path& file, std::string& error);
+    // A prefab's parsed document and its file's name, by the prefab's name;
+    // both kept as long as the content, so a scene placing one prefab a
+    // thousand times builds its path once. Null document: error filled.
+    struct PrefabDocument {
+        const JsonValue* doc = nullptr;
+        const std::string* file = nullptr;
+    };
+    PrefabDocument prefab_document(std::string_view prefab, std::string& error);
     // A prefab's built form by the prefab's name, made by its first copy and
     // kept as long as the content; found without allocating. `tried` says
     // whether a first copy was made (a null form: it could not be kept).
@@ -47,6 +55,11 @@ private:
     std::filesystem::path dir_;
     std::vector<std::string> build_;
     std::map<std::filesystem::path, std::unique_ptr<JsonValue>> cache_;
+    struct PrefabFile {
+        const JsonValue* doc;
+        std::string file;
+    };
+    std::map<std::string, PrefabFile, std::less<>> prefabs_;  // only those read and parsed
     std::map<std::string, std::unique_ptr<PrefabBuild>, std::less<>> builds_;  // null: cannot be kept
 };
 

@@ -161,8 +161,8 @@ GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& 
             return nullptr;
         }
         std::string why;
-        const std::filesystem::path pfile = content_->prefab_path(name);
-        const JsonValue* pdoc = content_->document(pfile, why);
+        const Content::PrefabDocument found = content_->prefab_document(name, why);
+        const JsonValue* pdoc = found.doc;
         if (!pdoc) {
             error(file, prefab, parent ? parent->path() : "", "prefab", "prefab '" + name + "': " + why);
             return nullptr;
@@ -170,7 +170,7 @@ GameObject* SceneLoader::build_object(const JsonValue& spec, const std::string& 
         prefab_stack_.push_back(name);
         const size_t first_pending = pending_.size();
         // The components' pending fields name the file: one copy of it per build.
-        const std::string& pfile_name = *prefab_files_.insert(pfile.string()).first;
+        const std::string& pfile_name = *prefab_files_.insert(*found.file).first;
         o = build_object(*pdoc, pfile_name, parent, nullptr, depth + 1);
         prefab_stack_.pop_back();
         if (!o) return nullptr;

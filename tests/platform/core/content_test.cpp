@@ -96,3 +96,36 @@ TEST(Content, NamesThatLeadOutOfTheGamesFolderFindNoFile) {
     }
     fs::remove_all(dir);
 }
+
+TEST(Content, PrefabDocumentsAreReadOnceAndFailuresAreNotKept) {
+    const fs::path dir = fs::temp_directory_path() / ("content-prefabs-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "prefabs" / "Cars");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["Main"]})";
+    std::ofstream(dir / "prefabs" / "Cars" / "Van.json") << R"({"name": "Van"})";
+    Content content;
+    std::string why;
+    ASSERT_TRUE(content.open(dir, why)) << why;
+
+    const Content::PrefabDocument first = content.prefab_document("Cars/Van", why);
+    ASSERT_NE(first.doc, nullptr) << why;
+    EXPECT_EQ(*first.file, (dir / "prefabs" / "Cars/Van.json").string());
+    ASSERT_NE(first.doc->find("name"), nullptr);
+    EXPECT_EQ(first.doc->find("name")->string, "Van");
+    // Later copies share the one document and file name, even after the file changed.
+    std::ofstream(dir / "prefabs" / "Cars" / "Van.json") << R"({"name": "Changed"})";
+    const std::string name = "Cars/Van and more";
+    const Content::PrefabDocument again = content.prefab_document(std::string_view(name).substr(0, 8), why);
+    EXPECT_EQ(again.doc, first.doc);
+    EXPECT_EQ(again.file, first.file);
+
+    // A missing prefab says which file, every time it is asked for, and is
+    // found once it exists.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        why.clear();
+        EXPECT_EQ(content.prefab_document("Truck", why).doc, nullptr);
+        EXPECT_NE(why.find((dir / "prefabs" / "Truck.json").string()), std::string::npos) << why;
+    }
+    std::ofstream(dir / "prefabs" / "Truck.json") << R"({"name": "Truck"})";
+    EXPECT_NE(content.prefab_document("Truck", why).doc, nullptr) << why;
+    fs::remove_all(dir);
+}
