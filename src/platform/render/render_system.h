@@ -5,6 +5,7 @@
 // draws nothing, but the components still work (camera maths, particles).
 // It also holds what renderers share: interned materials (equal materials
 // become one, so they batch), primitive meshes, the material library.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <span>
@@ -57,16 +58,20 @@ public:
     const RenderSystemStats& stats() const { return stats_; }
 
     // Live components: enabled, on active objects, in the order they were enabled.
+    // Leaving is noted and settled in one pass at the next join or read, so a
+    // scene of n renderers tears down in n log n, not n squared.
     template <class T>
     void join(T& c) {
+        settle<T>();
         std::get<std::vector<T*>>(live_).push_back(&c);
     }
     template <class T>
     void leave(T& c) {
-        std::erase(std::get<std::vector<T*>>(live_), &c);
+        std::get<std::vector<T*>>(leaving_).push_back(&c);
     }
     template <class T>
     const std::vector<T*>& live() const {
+        settle<T>();
         return std::get<std::vector<T*>>(live_);
     }
 
@@ -100,9 +105,19 @@ private:
     };
     LodView lod_view(Vec2 screen) const;
 
-    std::tuple<std::vector<Camera*>, std::vector<MeshRenderer*>, std::vector<SpriteRenderer*>,
-               std::vector<Light*>, std::vector<RenderSettings*>, std::vector<ParticleSystem*>>
-        live_;
+    template <class T>
+    void settle() const {
+        auto& gone = std::get<std::vector<T*>>(leaving_);
+        if (gone.empty()) return;
+        auto& list = std::get<std::vector<T*>>(live_);
+        std::sort(gone.begin(), gone.end());
+        std::erase_if(list, [&](T* c) { return std::binary_search(gone.begin(), gone.end(), c); });
+        gone.clear();
+    }
+    using LiveLists = std::tuple<std::vector<Camera*>, std::vector<MeshRenderer*>, std::vector<SpriteRenderer*>,
+                                 std::vector<Light*>, std::vector<RenderSettings*>, std::vector<ParticleSystem*>>;
+    mutable LiveLists live_;
+    mutable LiveLists leaving_;  // left since the lists were last settled
     std::vector<DrawItem> items_;
     std::vector<CameraView> views_;
     std::vector<const ParticleEmitter*> emitters_;

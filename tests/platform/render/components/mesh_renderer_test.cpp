@@ -205,3 +205,31 @@ TEST(MaterialLibraryFile, UnreadableTextIsOneLineAndAnEmptyLibrary) {
     EXPECT_TRUE(lib.load_text(R"({"snow": {"texture": "snow", "colors": {"_EmissionColor": "#102030"}}})", "m"));
     EXPECT_NEAR(lib.find("snow")->get_color("_EmissionColor").b, 0x30 / 255.0f, 1e-6f);
 }
+
+// The live list keeps enable order through leaves and re-joins, however the
+// leaves are batched before the list is next read.
+TEST(MeshRendererLiveList, KeepsEnableOrderThroughLeavesAndRejoins) {
+    TestWorld w;
+    std::vector<MeshRenderer*> r;
+    for (int i = 0; i < 5; ++i) r.push_back(&w->create_object("R" + std::to_string(i)).add_component<MeshRenderer>());
+    RenderSystem& rs = w->system<RenderSystem>();
+    auto names = [&] {
+        std::string out;
+        for (MeshRenderer* m : rs.live<MeshRenderer>()) out += m->game_object().name().substr(1);
+        return out;
+    };
+    EXPECT_EQ(names(), "01234");
+    r[1]->set_enabled(false);
+    r[3]->set_enabled(false);
+    r[0]->set_enabled(false);
+    EXPECT_EQ(names(), "24");
+    r[3]->set_enabled(true);
+    r[1]->set_enabled(false);  // already out: nothing changes
+    EXPECT_EQ(names(), "243");
+    r[2]->set_enabled(false);
+    r[2]->set_enabled(true);  // left and back before the list was read: it goes to the end
+    EXPECT_EQ(names(), "432");
+    w->destroy(r[4]->game_object());
+    w.frames(1);
+    EXPECT_EQ(names(), "32");
+}
