@@ -131,6 +131,13 @@ void BM_Level10TrafficCarsRaysAndMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_Level10TrafficCarsRaysAndMoves)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2400);
 
+// The driving buttons held, so frames in which one goes down or up can be left out.
+std::array<bool, 5> held_buttons(const CarMain* driving) {
+    if (!driving) return {};
+    return {driving->isAcceleratorPressed, driving->isReversePressed, driving->isHandBrakePressed,
+            driving->isSteerLeftPressed, driving->isSteerRightPressed};
+}
+
 // Level10 with traffic on the road, driven by the autopilot: heap allocations
 // in frames in which no car is spawned and no driving button goes down or up
 // (a button's binding reaches its method by name, which allocates; that is
@@ -145,11 +152,7 @@ void BM_Level10SteadyFrameAllocations(benchmark::State& state) {
     for (int i = 0; i < 60 * 6; ++i) game->step();  // under way, cars on the road
     Taffic* spawner = game->world().find_object_of_type<Taffic>();
     CarMain* driving = game->world().find_object_of_type<CarMain>();
-    auto buttons = [&] {
-        return driving ? std::array<bool, 5>{driving->isAcceleratorPressed, driving->isReversePressed, driving->isHandBrakePressed,
-                                             driving->isSteerLeftPressed, driving->isSteerRightPressed}
-                       : std::array<bool, 5>{};
-    };
+    auto buttons = [&] { return held_buttons(driving); };
     long steady = 0, allocations = 0, worst = 0;
     for (auto _ : state) {
         if (!game->level_result().empty()) {
@@ -186,11 +189,7 @@ void BM_Level10FrameAllocationsSpawnsIncluded(benchmark::State& state) {
     for (int i = 0; i < 60 * 20; ++i) game->step();  // cars have come and gone
     Taffic* spawner = game->world().find_object_of_type<Taffic>();
     CarMain* driving = game->world().find_object_of_type<CarMain>();
-    auto buttons = [&] {
-        return driving ? std::array<bool, 5>{driving->isAcceleratorPressed, driving->isReversePressed, driving->isHandBrakePressed,
-                                             driving->isSteerLeftPressed, driving->isSteerRightPressed}
-                       : std::array<bool, 5>{};
-    };
+    auto buttons = [&] { return held_buttons(driving); };
     long frames = 0, allocations = 0, spawn_frames = 0, spawn_allocations = 0;
     for (auto _ : state) {
         if (!game->level_result().empty()) break;

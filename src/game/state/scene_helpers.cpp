@@ -52,15 +52,15 @@ std::string text_of(engine::GameObject& object) {
 
 engine::CarController* nearest_vehicle(engine::World& world, engine::Vec3 here, float within) {
     engine::CarController* nearest = nullptr;
-    for (engine::GameObject* o : world.find_all_with_tag("bus")) {
-        const engine::Vec3 d = o->transform().position() - here;
+    world.each_with_tag("bus", [&](engine::GameObject& o) {
+        const engine::Vec3 d = o.transform().position() - here;
         const float distance = glm::length(engine::Vec2(d.x, d.z));
-        auto* car = o->get_component<engine::CarController>();
+        auto* car = o.get_component<engine::CarController>();
         if (car && distance < within) {
             nearest = car;
             within = distance;
         }
-    }
+    });
     return nearest;
 }
 

@@ -146,10 +146,7 @@ GameObject* World::find_with_tag(std::string_view tag) const {
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto it = by_tag_.find(std::string(tag));
-    if (it == by_tag_.end()) return out;
-    for (GameObject* o : it->second)
-        if (!o->doomed_ && o->active_in_hierarchy()) out.push_back(o);
+    each_with_tag(tag, [&](GameObject& o) { out.push_back(&o); });
     return out;
 }
 

@@ -73,6 +73,15 @@ public:
     // destroying; tests hold it linear in the objects destroyed.
     long index_steps() const { return index_steps_; }
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    // The same objects handed to `visit` one by one, with no list made: for
+    // look-ups every frame.
+    template <class Visit>
+    void each_with_tag(std::string_view tag, Visit visit) const {
+        auto it = by_tag_.find(std::string(tag));
+        if (it == by_tag_.end()) return;
+        for (GameObject* o : it->second)
+            if (!o->marked_for_destruction() && o->active_in_hierarchy()) visit(*o);
+    }
     template <class T>
     T* find_object_of_type() const {
         for (GameObject* o : all_objects_)

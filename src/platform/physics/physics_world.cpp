@@ -108,7 +108,7 @@ uint64_t PhysicsWorld::transform_version() const {
 // ---- registration, called by the components
 
 void PhysicsWorld::add_body(RigidBody& body) {
-    ENGINE_ASSERT(std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end(), "a body registers once");
+    ENGINE_ASSERT(!body.physics_, "a body registers once");  // removal clears it: no search of the list
     body.physics_ = this;
     body.dirty_ = true;
     body.frozen_ = false;
@@ -138,8 +138,7 @@ void PhysicsWorld::body_changed(RigidBody& body) {
 }
 
 void PhysicsWorld::add_collider(Collider& c) {
-    ENGINE_ASSERT(std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end(),
-                  "a collider registers once");
+    ENGINE_ASSERT(!c.physics_, "a collider registers once");
     c.physics_ = this;
     c.dirty_ = true;
     colliders_.push_back(&c);
@@ -176,7 +175,7 @@ void PhysicsWorld::collider_changed(Collider& c) {
 }
 
 void PhysicsWorld::add_wheel(WheelCollider& wheel) {
-    ENGINE_ASSERT(std::find(wheels_.begin(), wheels_.end(), &wheel) == wheels_.end(), "a wheel registers once");
+    ENGINE_ASSERT(!wheel.physics_, "a wheel registers once");
     wheel.physics_ = this;
     wheels_.push_back(&wheel);
     attachments_dirty_ = dirty_ = true;

@@ -5,48 +5,16 @@
 #include "platform/core/content.h"
 #include "platform/core/json_doc.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_values.h"
 #include "tools/art/textures.h"
 
 namespace engine {
 
 namespace {
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool read_numbers(const JsonValue& v, float* out, size_t min_count, size_t max_count) {
-    if (!v.is_array() || v.items.size() < min_count || v.items.size() > max_count) return false;
-    for (size_t i = 0; i < v.items.size(); ++i) {
-        if (!v.items[i].is_number()) return false;
-        out[i] = static_cast<float>(v.items[i].number);
-    }
-    return true;
-}
-
-bool read_color(const JsonValue& v, Color& c) {
-    float p[4] = {1, 1, 1, 1};
-    if (v.is_string()) {
-        const std::string& s = v.string;
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            const int hi = hex_digit(s[1 + i * 2]), lo = hex_digit(s[2 + i * 2]);
-            if (hi < 0 || lo < 0) return false;
-            p[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-        }
-    } else if (!read_numbers(v, p, 3, 4)) {
-        return false;
-    }
-    c = {p[0], p[1], p[2], p[3]};
-    return true;
-}
-
 bool read_vec2(const JsonValue& v, Vec2& out) {
     float p[2];
-    if (!read_numbers(v, p, 2, 2)) return false;
+    if (!scene_values::read_vec(v, p, 2)) return false;
     out = {p[0], p[1]};
     return true;
 }
@@ -57,14 +25,12 @@ bool read_bool(const JsonValue& v, bool& out) {
     return true;
 }
 
-bool is_comment_key(const std::string& key) { return key == "comment" || key.rfind("//", 0) == 0; }
-
 // Fills one key of a material; returns what was wrong, empty when it fits.
 std::string read_key(const std::string& key, const JsonValue& v, Material& m) {
     constexpr const char* kColor = "expected [r, g, b], [r, g, b, a] or \"#rrggbb\"";
     constexpr const char* kUv = "expected [u, v]";
     constexpr const char* kFlag = "expected true or false";
-    if (key == "color") return read_color(v, m.color) ? "" : kColor;
+    if (key == "color") return scene_values::read_color(v, m.color) ? "" : kColor;
     if (key == "tiling") return read_vec2(v, m.tiling) ? "" : kUv;
     if (key == "offset") return read_vec2(v, m.offset) ? "" : kUv;
     if (key == "transparent") return read_bool(v, m.transparent) ? "" : kFlag;
@@ -80,7 +46,7 @@ std::string read_key(const std::string& key, const JsonValue& v, Material& m) {
         if (!v.is_object()) return "expected {\"_TintColor\": colour, ...}";
         for (const auto& [name, c] : v.members) {
             Color read;
-            if (!read_color(c, read)) return std::string("'") + name + "' " + kColor;
+            if (!scene_values::read_color(c, read)) return std::string("'") + name + "' " + kColor;
             m.colors[name] = read;
         }
         return "";
@@ -115,7 +81,7 @@ bool MaterialLibrary::load_text(std::string_view json, const std::string& label)
         return false;
     }
     for (const auto& [name, spec] : doc.members) {
-        if (is_comment_key(name)) continue;
+        if (scene_values::is_comment_key(name)) continue;
         const std::string where = label + ":" + std::to_string(spec.line) + ": material '" + name + "'";
         if (!spec.is_object()) {
             Log::error(where + ": expected an object of material fields");
@@ -123,7 +89,7 @@ bool MaterialLibrary::load_text(std::string_view json, const std::string& label)
         }
         Material m;
         for (const auto& [key, value] : spec.members) {
-            if (is_comment_key(key)) continue;
+            if (scene_values::is_comment_key(key)) continue;
             const std::string problem = read_key(key, value, m);
             if (!problem.empty())
                 Log::error(label + ":" + std::to_string(value.line) + ": material '" + name + "', '" + key +
