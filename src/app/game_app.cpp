@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "game/state/level_progress.h"
 #include "game/ui/utils.h"
 #include "tools/art/app_icon.h"
 #include "platform/ads/interstitial_network.h"
@@ -471,6 +472,10 @@ int check_all_content(const Options& options) {
             std::printf("%s\n", why.c_str());
             ++errors;
             continue;
+        }
+        if (const std::string bad = level_progress::check_levels(*content); !bad.empty()) {
+            std::printf("%s\n", bad.c_str());
+            ++errors;
         }
         engine::World world;
         world.scenes().set_content(content);
