@@ -120,7 +120,7 @@ def transport_truck():
     return {
         'name': 'Transport Truck', 'tag': 'HeavyTruck',
         'comment': 'A livestock truck: a red cab over the front axle and a slatted box 5.8 m long behind it, open at the '
-                   'back, with its tailgate and loading ramp ("Back Door"). 8.0 m long without the ramp, 11 m with it. '
+                   'back, with its tailgate and loading ramp ("Back Door"). 8.4 m long without the ramp, 11.2 m with it. '
                    'Origin on the centre line, 0.6 m above the ground at rest (place it at ground + 0.6); +z forward. '
                    'Kinematic until the loading releases it. The CarController\'s preset gives mass, engine, gears, '
                    'grip, spring and damper (overrides follow it); the wheels give radius (m), travel (m), rest point '
