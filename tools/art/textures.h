@@ -25,7 +25,8 @@ Image paint_texture();  // near-white painted panel, tinted by the material colo
 // drawn at `size` pixels a side.
 enum class Icon {
     accelerator, brake, handbrake, steer_left, steer_right, horn, camera, pause,
-    play, home, restart, next, lock, back, star
+    play, home, restart, next, lock, back, star,
+    joystick_knob, joystick_ring, jump, attack
 };
 Image icon_image(Icon icon, int size = 128);
 // A white rounded rectangle of `width` x `height` pixels with corners of `radius` pixels,
