@@ -419,6 +419,38 @@ void draw_icon(Painter& p, Icon icon) {
             p.polygon(pts, w, 2);
             break;
         }
+        case Icon::joystick_knob:
+            // A thumb pad with a grip groove round it.
+            p.circle(64, 64, 54, w);
+            p.set_mode(Painter::Mode::erase);
+            p.ring(64, 64, 40, 5, w);
+            p.set_mode(Painter::Mode::paint);
+            break;
+        case Icon::joystick_ring:
+            p.ring(64, 64, 56, 8, w);
+            for (int i = 0; i < 4; ++i) {  // notches for the four directions
+                const float a = 90.0f * i * std::numbers::pi_v<float> / 180.0f;
+                p.circle(64 + 42 * std::cos(a), 64 + 42 * std::sin(a), 5, w);
+            }
+            break;
+        case Icon::jump:
+            p.polygon({{64, 12}, {106, 56}, {80, 56}, {80, 90}, {48, 90}, {48, 56}, {22, 56}}, w, 3);
+            p.rounded_rect(18, 102, 92, 14, 7, w);  // the ground it leaves
+            break;
+        case Icon::attack: {
+            // An impact burst.
+            std::vector<Point> pts;
+            for (int i = 0; i < 16; ++i) {
+                const float r = i % 2 ? 30.0f : 58.0f;
+                const float a = (-90.0f + 22.5f * i) * std::numbers::pi_v<float> / 180.0f;
+                pts.push_back({64 + r * std::cos(a), 64 + r * std::sin(a)});
+            }
+            p.polygon(pts, w, 2);
+            p.set_mode(Painter::Mode::erase);
+            p.circle(64, 64, 12, w);
+            p.set_mode(Painter::Mode::paint);
+            break;
+        }
     }
 }
 
@@ -540,7 +572,8 @@ const std::vector<Entry>& entries() {
         for (std::string_view name : {"icon_accelerator", "icon_brake", "icon_reverse", "icon_handbrake",
                                        "icon_steer_left", "icon_steer_right", "icon_horn", "icon_camera", "icon_pause",
                                        "icon_play", "icon_home", "icon_restart", "icon_next", "icon_lock", "icon_back",
-                                       "icon_star"})
+                                       "icon_star", "icon_joystick_knob", "icon_joystick_ring", "icon_jump",
+                                       "icon_attack"})
             t.push_back({name, [name] { return generate_texture(name, kIconSize, kIconSize).value(); }});
         static const char* const house[kHouseAdverts][2] = {
             {"house_ad_0", "house_banner_0"}, {"house_ad_1", "house_banner_1"}, {"house_ad_2", "house_banner_2"}};
@@ -570,6 +603,8 @@ std::optional<Icon> icon_named(std::string_view name) {
         {"icon_pause", Icon::pause},             {"icon_play", Icon::play},       {"icon_home", Icon::home},
         {"icon_restart", Icon::restart},         {"icon_next", Icon::next},       {"icon_lock", Icon::lock},
         {"icon_back", Icon::back},               {"icon_star", Icon::star},
+        {"icon_joystick_knob", Icon::joystick_knob}, {"icon_joystick_ring", Icon::joystick_ring},
+        {"icon_jump", Icon::jump},               {"icon_attack", Icon::attack},
     };
     for (const auto& [n, icon] : icons)
         if (n == name) return icon;

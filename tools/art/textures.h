@@ -31,7 +31,8 @@ Image wood_planks_texture();   // weathered grey-brown boards along u, for barns
 // drawn at `size` pixels a side.
 enum class Icon {
     accelerator, brake, handbrake, steer_left, steer_right, horn, camera, pause,
-    play, home, restart, next, lock, back, star
+    play, home, restart, next, lock, back, star,
+    joystick_knob, joystick_ring, jump, attack
 };
 Image icon_image(Icon icon, int size = 128);
 // A white rounded rectangle of `width` x `height` pixels with corners of `radius` pixels,
