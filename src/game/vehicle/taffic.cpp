@@ -38,7 +38,8 @@ int Taffic::notcondition(int allowed) {
 void Taffic::on_trigger_enter(engine::Collider&) { world().destroy(game_object()); }
 
 engine::GameObject* Taffic::spawn(const char* resource) {
-    engine::GameObject* car = world().scenes().instantiate(resource);
+    // Pooled: a car that left is taken back, as new, so a spawn allocates nothing.
+    engine::GameObject* car = world().scenes().instantiate_pooled(resource);
     if (!car || !spawn_point) return car;
     engine::Transform& at = spawn_point->transform();
     engine::Transform& t = car->transform();

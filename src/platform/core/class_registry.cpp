@@ -11,9 +11,17 @@ ClassRegistry& ClassRegistry::instance() {
     return registry;
 }
 
-void ClassRegistry::add(std::string name, Factory factory) {
+void ClassRegistry::add(std::string name, Factory factory, Renew renew) {
     assert(!find(name) && "component class registered twice");
+    if (renew) renewers_.emplace(name, renew);
     entries_.emplace(std::move(name), std::move(factory));  // a second one never replaces the first
+}
+
+bool ClassRegistry::renew(Component& c) const {
+    const auto it = renewers_.find(std::string_view(c.class_name()));
+    if (it == renewers_.end()) return false;
+    it->second(c);
+    return true;
 }
 
 const ClassRegistry::Factory* ClassRegistry::find(std::string_view name) const {

@@ -57,6 +57,7 @@ private:
     bool started_ = false;
     bool live_ = false;  // on_enable called, on_disable not yet
     bool doomed_ = false;
+    bool gone_ = false;  // leaving in the world's current round of destruction
 };
 
 }  // namespace engine

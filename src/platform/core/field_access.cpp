@@ -111,10 +111,11 @@ public:
     std::string why_;
     GameObject* object = nullptr;
     std::vector<std::string> names;
+    bool collect_names = false;  // field_names only: a write or read every frame makes no list
 
 private:
     bool hit(const char* n) {
-        names.push_back(n);
+        if (collect_names) names.push_back(n);
         if (found || name_ != n) return false;
         found = true;
         return true;
@@ -170,6 +171,7 @@ bool write_field_text(Component& c, std::string_view field, const std::string& t
 
 std::vector<std::string> field_names(Component& c) {
     OneField v("", nullptr);
+    v.collect_names = true;
     v.self = &c;
     c.describe(v);
     return v.names;

@@ -103,7 +103,11 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;
     bool doomed_ = false;
+    bool going_ = false;  // leaving in the world's current round of destruction
     int scene_handle_ = 0;
+    // A pooled prefab's copy (its root): parked for reuse when destroyed.
+    const void* pool_key_ = nullptr;
+    int park_slot_ = -1;  // while being parked
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

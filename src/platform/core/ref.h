@@ -34,9 +34,10 @@ public:
         reset(p);
         return *this;
     }
-    Ref(const Ref& o) : anchor_(o.anchor_), field_(field_or(o)), owner_(o.owner_) {}
+    Ref(const Ref& o) : anchor_(o.anchor_), generation_(o.generation_), field_(field_or(o)), owner_(o.owner_) {}
     Ref& operator=(const Ref& o) {
-        anchor_ = o.anchor_;  // the field name stays the one this field was bound to
+        anchor_ = o.anchor_;
+        generation_ = o.generation_;  // the field name stays the one this field was bound to
         if (!field_) {
             field_ = o.field_;
             owner_ = o.owner_;
@@ -45,12 +46,16 @@ public:
     }
 
     void reset(T* p = nullptr) {
-        if (p) anchor_ = static_cast<const Object*>(p)->anchor();
-        else anchor_.reset();
+        if (p) {
+            anchor_ = static_cast<const Object*>(p)->anchor();
+            generation_ = anchor_->generation;
+        } else {
+            anchor_.reset();
+        }
     }
-    // Null when unset or when the target was destroyed.
+    // Null when unset or when the target was destroyed (or pooled and reused since).
     T* get() const {
-        if (!anchor_ || !anchor_->target) return nullptr;
+        if (!anchor_ || !anchor_->target || anchor_->generation != generation_) return nullptr;
         return static_cast<T*>(static_cast<Object*>(anchor_->target));
     }
     explicit operator bool() const { return get() != nullptr; }
@@ -75,6 +80,7 @@ private:
     }
 
     std::shared_ptr<Anchor> anchor_;
+    uint32_t generation_ = 0;
     const char* field_ = nullptr;
     const Component* owner_ = nullptr;
 };

@@ -205,10 +205,10 @@ size_t RoutineScheduler::count() const {
     return n;
 }
 
-void RoutineScheduler::forget(const std::unordered_set<const Component*>& gone) {
+void RoutineScheduler::forget(bool (*gone)(const Component*)) {
     std::vector<Entry*> dropped;
     for (auto& r : routines_)
-        if (gone.count(r->owner) && r.get() != running_) dropped.push_back(r.get());
+        if (gone(r->owner) && r.get() != running_) dropped.push_back(r.get());
     if (dropped.empty()) return;
     const std::unordered_set<const Entry*> dropping(dropped.begin(), dropped.end());
     for (auto& r : routines_)

@@ -35,7 +35,7 @@ public:
     // Resumes those whose wait is over, then drops the ended ones.
     void run();
     // Drops the routines of components that are going (all in one pass).
-    void forget(const std::unordered_set<const Component*>& gone);
+    void forget(bool (*gone)(const Component*));
     // Ends every routine without resuming it: their frames may hold
     // references into objects, so this comes before the objects go.
     void clear();

@@ -378,7 +378,8 @@ void SceneLoader::record_fields() {
 }
 
 GameObject* SceneLoader::build_recorded(const PrefabBuild& build, int scene_handle,
-                                        std::vector<GameObject*>& created, std::vector<Component*>& components) {
+                                        std::vector<GameObject*>& created, std::vector<Component*>& components,
+                                        std::vector<std::unique_ptr<GameObject>>* reuse) {
     using Step = PrefabBuild::Step;
     created.clear();
     components.clear();
@@ -386,7 +387,9 @@ GameObject* SceneLoader::build_recorded(const PrefabBuild& build, int scene_hand
     const std::vector<std::string>& texts = build.texts();
     for (const PrefabBuild::Op& op : build.ops()) {
         if (op.step == Step::object) {
-            created.push_back(&world_.create_object(texts[op.text], op.object < 0 ? nullptr : created[op.object]));
+            GameObject* parent = op.object < 0 ? nullptr : created[op.object];
+            created.push_back(reuse ? &world_.reuse_object(std::move((*reuse)[created.size()]), texts[op.text], parent)
+                                    : &world_.create_object(texts[op.text], parent));
             continue;
         }
         GameObject& o = *created[op.object];
@@ -399,11 +402,19 @@ GameObject* SceneLoader::build_recorded(const PrefabBuild& build, int scene_hand
             case Step::scale: o.transform().set_local_scale(op.v); break;
             case Step::settle: settle_active(o); break;
             case Step::component:
-                components.push_back(&o.add_component(ClassRegistry::instance().create(texts[op.text])));
+                if (reuse) {
+                    const size_t index = static_cast<size_t>(
+                        std::count_if(components.begin(), components.end(),
+                                      [&](const Component* c) { return &c->game_object() == &o; }));
+                    components.push_back(&world_.reuse_component(o, index));
+                } else {
+                    components.push_back(&o.add_component(ClassRegistry::instance().create(texts[op.text])));
+                }
                 break;
             case Step::object: break;
         }
     }
+    if (reuse) reuse->clear();
     for (GameObject* o : created) o->scene_handle_ = scene_handle;
     for (const PrefabBuild::Fill& f : build.fills()) FieldSnapshot::replay(*components[f.component], build.fields(), f.at);
     for (const std::string& w : build.warnings()) Log::warning(w);

@@ -7,6 +7,7 @@
 // loads and listed by --check-content.
 #include <set>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "platform/core/json_doc.h"
@@ -51,9 +52,12 @@ public:
     void record_into(PrefabBuild* out) { record_ = out; }
     bool recorded() const { return record_ && record_ok_; }
     // A copy of a recorded prefab, as build_prefab would have made it from
-    // the JSON; `created` and `components` are the caller's, reused.
+    // the JSON; `created` and `components` are the caller's, reused. With
+    // `reuse` (a parked copy's objects, in the order made) those objects are
+    // taken back, reset and their components rebuilt, instead of new ones.
     GameObject* build_recorded(const PrefabBuild& build, int scene_handle, std::vector<GameObject*>& created,
-                               std::vector<Component*>& components);
+                               std::vector<Component*>& components,
+                               std::vector<std::unique_ptr<GameObject>>* reuse = nullptr);
 
     const std::vector<SceneError>& errors() const { return errors_; }
     const std::vector<SceneError>& warnings() const { return warnings_; }

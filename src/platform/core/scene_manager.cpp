@@ -95,7 +95,16 @@ bool SceneManager::build_and_switch(const JsonValue& doc, const std::string& fil
     return true;
 }
 
-GameObject* SceneManager::instantiate(std::string_view prefab) {
+void SceneManager::set_content(std::shared_ptr<Content> content) {
+    world_.drop_parked();  // parked copies are keyed by the old content's prefabs
+    content_ = std::move(content);
+}
+
+GameObject* SceneManager::instantiate(std::string_view prefab) { return make(prefab, false); }
+
+GameObject* SceneManager::instantiate_pooled(std::string_view prefab) { return make(prefab, true); }
+
+GameObject* SceneManager::make(std::string_view prefab, bool pooled) {
     if (!content_) {
         Log::error("cannot create prefab '" + std::string(prefab) + "': no content folder");
         return nullptr;
@@ -111,7 +120,9 @@ GameObject* SceneManager::instantiate(std::string_view prefab) {
         spawning_ = true;
         SceneLoader loader(world_, content_.get());
         GameObject* root = loader.build_recorded(*build, active_handle_, created,
-                                                 nested ? nested_components : spawned_components_);
+                                                 nested ? nested_components : spawned_components_,
+                                                 pooled ? world_.take_parked(build) : nullptr);
+        if (root && pooled) world_.set_pool_key(*root, build);
         world_.end_loading_batch(created);
         spawning_ = nested;
         return root;
@@ -135,6 +146,10 @@ GameObject* SceneManager::instantiate(std::string_view prefab) {
         return nullptr;
     }
     if (!tried) content_->keep_prefab_build(prefab, loader.recorded() ? std::move(build) : nullptr);
+    if (pooled) {
+        bool again = false;
+        if (const PrefabBuild* kept = content_->prefab_build(prefab, again)) world_.set_pool_key(*root, kept);
+    }
     world_.end_loading_batch(created);
     return root;
 }

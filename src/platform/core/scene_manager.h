@@ -19,7 +19,7 @@ class SceneManager {
 public:
     explicit SceneManager(World& world);
 
-    void set_content(std::shared_ptr<Content> content) { content_ = std::move(content); }
+    void set_content(std::shared_ptr<Content> content);
     Content* content() const { return content_.get(); }
 
     // Deferred to the end of the frame. False (and one log line) when the
@@ -36,6 +36,10 @@ public:
     // prefab stores, belonging to the active scene (it goes with it). Null,
     // with the errors logged, when the prefab cannot be built.
     GameObject* instantiate(std::string_view prefab);
+    // The same, for copies made and removed over and over (traffic): one
+    // destroyed is parked whole, and the next copy of the prefab takes it
+    // back, reset to what a new copy has, instead of allocating new objects.
+    GameObject* instantiate_pooled(std::string_view prefab);
     // Every error of one scene file, without keeping anything (content checks).
     std::vector<SceneError> check(std::string_view name);
 
@@ -48,6 +52,7 @@ public:
     void add_loaded_listener(Listener l) { listeners_.push_back(std::move(l)); }
 
 private:
+    GameObject* make(std::string_view prefab, bool pooled);
     bool build_and_switch(const JsonValue& doc, const std::string& file, const std::string& name,
                           int build_index);
     World& world_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/class_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/prefab_build.h"
 #include "platform/core/scene_manager.h"
 
 namespace engine {
@@ -20,8 +22,10 @@ World::World() : scenes_(std::make_unique<SceneManager>(*this)) {
 World::~World() {
     // Routines first: their frames may hold references into objects.
     routines_.clear();
+    pooling_ = false;
     for (GameObject* o : all_objects_) mark_doomed(*o);
     destroy_doomed();
+    drop_parked();
     systems_changed_ = true;
     systems_.clear();
 }
@@ -457,10 +461,10 @@ void World::retire_component(Component& c) {
     if (c.awoken_) guarded(c, "on_destroy", [&] { c.on_destroy(); });
 }
 
-void World::forget_components(const std::unordered_set<const Component*>& gone) {
+void World::forget_components() {
     // One pass over each list for the whole batch: destroying a scene of a
     // million objects must not scan them once per component.
-    auto is_gone = [&](const Component* c) { return gone.count(c) != 0; };
+    auto is_gone = [](const Component* c) { return c->gone_; };
     for (Behaviour*& b : behaviours_)
         if (b && is_gone(b)) b = nullptr;
     for (auto& users : hook_users_)
@@ -469,7 +473,94 @@ void World::forget_components(const std::unordered_set<const Component*>& gone) 
     for (auto& unseen : unseen_) std::erase_if(unseen, is_gone);
     std::erase_if(pending_start_, is_gone);
     std::erase_if(reported_, [&](const auto& p) { return is_gone(p.first); });
-    routines_.forget(gone);
+    routines_.forget(is_gone);
+}
+
+void World::prune_indexes(const std::vector<GameObject*>& doomed) {
+    auto is_going = [](const GameObject* o) { return o->going_; };
+    // Each name, tag and parent once: their lists are walked once per round.
+    // An emptied list stays, so the next object of that name costs nothing.
+    auto prune = [&](auto& index, const std::string GameObject::*key) {
+        keys_scratch_.clear();
+        for (GameObject* o : doomed) keys_scratch_.push_back(&(o->*key));
+        std::sort(keys_scratch_.begin(), keys_scratch_.end(), [](auto* a, auto* b) { return *a < *b; });
+        const std::string* last = nullptr;
+        for (const std::string* k : keys_scratch_) {
+            if (last && *last == *k) continue;
+            last = k;
+            if (auto it = index.find(*k); it != index.end()) {
+                index_steps_ += static_cast<long>(it->second.size());
+                std::erase_if(it->second, is_going);
+            }
+        }
+    };
+    prune(by_name_, &GameObject::name_);
+    prune(by_tag_, &GameObject::tag_);
+    std::vector<GameObject*>& parents = losing_scratch_;
+    parents.clear();
+    for (GameObject* o : doomed)
+        if (o->parent_ && !o->parent_->going_) parents.push_back(o->parent_);
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (GameObject* p : parents) {
+        index_steps_ += static_cast<long>(p->children_.size());
+        std::erase_if(p->children_, is_going);
+    }
+    std::erase_if(roots_, is_going);
+    std::erase_if(all_objects_, is_going);
+}
+
+// The tree (in the order made) is still the one its prefab builds: the same
+// objects under the same parents, the same classes, each able to be rebuilt.
+bool World::parkable(GameObject& root, const std::vector<GameObject*>& tree) {
+    const auto* build = static_cast<const PrefabBuild*>(root.pool_key_);
+    if (static_cast<int>(tree.size()) != build->object_count() || tree.front() != &root) return false;
+    const std::vector<std::string>& texts = build->texts();
+    std::vector<size_t>& seen = seen_scratch_;
+    seen.assign(tree.size(), 0);
+    size_t made = 0;
+    for (const PrefabBuild::Op& op : build->ops()) {
+        if (op.step == PrefabBuild::Step::object) {
+            GameObject* parent = op.object < 0 ? nullptr : tree[op.object];
+            if (tree[made++]->parent_ != parent) return false;
+        } else if (op.step == PrefabBuild::Step::component) {
+            const auto& list = tree[op.object]->components_;
+            size_t& k = seen[op.object];
+            if (k >= list.size() || list[k]->class_name() != texts[op.text] ||
+                !ClassRegistry::instance().renewable(texts[op.text]))
+                return false;
+            ++k;
+        }
+    }
+    for (size_t i = 0; i < tree.size(); ++i) {
+        if (seen[i] != tree[i]->components_.size() || tree[i]->children_.size() > tree.size()) return false;
+        for (GameObject* c : tree[i]->children_)
+            if (&c->root() != &root || !c->going_) return false;
+    }
+    return true;
+}
+
+// Marks the pooled copies among this round's doomed objects with a park slot.
+void World::park_pooled(const std::vector<GameObject*>& doomed) {
+    if (!pooling_) return;
+    for (GameObject* root : doomed) {
+        if (!root->pool_key_ || root->parent_) continue;
+        std::vector<GameObject*>& tree = tree_scratch_;
+        tree.clear();
+        for (GameObject* o : doomed)
+            if (&o->root() == root) tree.push_back(o);
+        if (!parkable(*root, tree)) continue;
+        size_t slot = 0;
+        while (slot < parked_.size() && parked_[slot].key) ++slot;
+        if (slot == parked_.size()) parked_.emplace_back();
+        parked_[slot].key = root->pool_key_;
+        for (GameObject* o : tree) {
+            o->park_slot_ = static_cast<int>(slot);
+            // Gone as far as anyone holding a handle can tell.
+            o->renew_identity();
+            for (auto& c : o->components_) c->renew_identity();
+        }
+    }
 }
 
 void World::destroy_doomed() {
@@ -478,69 +569,112 @@ void World::destroy_doomed() {
     // next round, so it too hears on_destroy before it goes.
     while (has_doomed_) {
         has_doomed_ = false;
-        std::vector<GameObject*> doomed;
+        std::vector<GameObject*>& doomed = doomed_scratch_;
+        doomed.clear();
         for (GameObject* o : all_objects_)
-            if (o->doomed_) doomed.push_back(o);
-        std::unordered_set<const Component*> gone;
+            if (o->doomed_) {
+                o->going_ = true;
+                doomed.push_back(o);
+            }
         // Components destroyed on their own, on objects that live on.
-        std::vector<GameObject*> losing;
+        std::vector<GameObject*>& losing = losing_scratch_;
+        losing.clear();
         for (GameObject* o : all_objects_) {
             if (o->doomed_) continue;
             bool any = false;
             for (auto& c : o->components_)
                 if (c->doomed_) {
-                    gone.insert(c.get());
+                    c->gone_ = true;
                     any = true;
                 }
             if (any) losing.push_back(o);
         }
         for (GameObject* o : losing)
             for (auto& c : o->components_)
-                if (gone.count(c.get())) retire_component(*c);
+                if (c->gone_) retire_component(*c);
         for (GameObject* o : doomed)
-            for (auto& c : o->components_) {
-                gone.insert(c.get());
-                retire_component(*c);
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                c.gone_ = true;
+                retire_component(c);
             }
-        forget_components(gone);
+        forget_components();
         for (GameObject* o : losing)
-            std::erase_if(o->components_, [&](const auto& c) { return gone.count(c.get()) != 0; });
+            std::erase_if(o->components_, [](const auto& c) { return c->gone_; });
         if (doomed.empty()) continue;
-        const std::unordered_set<const GameObject*> going(doomed.begin(), doomed.end());
-        auto is_going = [&](const GameObject* o) { return going.count(o) != 0; };
-        std::unordered_set<std::string> names, tags;
-        std::unordered_set<GameObject*> parents;
-        for (GameObject* o : doomed) {
-            names.insert(o->name_);
-            tags.insert(o->tag_);
-            if (o->parent_ && !is_going(o->parent_)) parents.insert(o->parent_);
-        }
-        auto prune = [&](auto& index, const std::unordered_set<std::string>& keys) {
-            for (const std::string& k : keys)
-                if (auto it = index.find(k); it != index.end()) {
-                    index_steps_ += static_cast<long>(it->second.size());
-                    std::erase_if(it->second, is_going);
-                    if (it->second.empty()) index.erase(it);
-                }
-        };
-        prune(by_name_, names);
-        prune(by_tag_, tags);
-        for (GameObject* p : parents) {
-            index_steps_ += static_cast<long>(p->children_.size());
-            std::erase_if(p->children_, is_going);
-        }
-        std::erase_if(roots_, is_going);
-        std::erase_if(all_objects_, is_going);
-        std::erase_if(owned_, [&](const auto& o) { return is_going(o.get()); });
+        park_pooled(doomed);
+        prune_indexes(doomed);
+        for (auto& o : owned_)
+            if (o->going_ && o->park_slot_ >= 0) {
+                Parked& slot = parked_[static_cast<size_t>(o->park_slot_)];
+                o->park_slot_ = -1;
+                slot.objects.push_back(std::move(o));
+            }
+        std::erase_if(owned_, [](const auto& o) { return !o || o->going_; });
     }
     std::erase(behaviours_, nullptr);
     for (auto& users : hook_users_) std::erase(users, nullptr);
+}
+
+std::vector<std::unique_ptr<GameObject>>* World::take_parked(const void* key) {
+    for (Parked& p : parked_)
+        if (p.key == key && key) {
+            p.key = nullptr;  // the slot is free once its objects are taken
+            return &p.objects;
+        }
+    return nullptr;
+}
+
+void World::drop_parked() {
+    for (Parked& p : parked_) {
+        p.key = nullptr;
+        p.objects.clear();
+    }
+}
+
+GameObject& World::reuse_object(std::unique_ptr<GameObject> object, const std::string& name, GameObject* parent) {
+    GameObject& o = *object;
+    o.renew_identity();
+    o.name_ = name;
+    o.tag_ = "Untagged";
+    o.active_self_ = o.active_in_hierarchy_ = true;
+    o.doomed_ = o.going_ = false;
+    o.scene_handle_ = 0;
+    o.pool_key_ = nullptr;
+    o.parent_ = nullptr;
+    o.children_.clear();
+    std::destroy_at(&o.transform_);
+    ::new (static_cast<void*>(&o.transform_)) Transform(o);
+    owned_.push_back(std::move(object));
+    all_objects_.push_back(&o);
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+        o.scene_handle_ = parent->scene_handle_;
+        o.active_in_hierarchy_ = parent->active_in_hierarchy_;
+    } else {
+        roots_.push_back(&o);
+    }
+    index_name(o, true);
+    index_tag(o, true);
+    return o;
+}
+
+Component& World::reuse_component(GameObject& object, size_t index) {
+    Component& c = *object.components_[index];
+    ClassRegistry::instance().renew(c);  // parkable() saw that every class can
+    c.object_ = &object;
+    register_component(c);
+    return c;
 }
 
 void World::destroy_scene_objects() {
     for (GameObject* r : roots_)
         if (r->scene_handle_ != -1) mark_doomed(*r);
     destroy_doomed();
+    // A new scene: the names and tags no object bears any more go.
+    std::erase_if(by_name_, [](const auto& entry) { return entry.second.empty(); });
+    std::erase_if(by_tag_, [](const auto& entry) { return entry.second.empty(); });
 }
 
 void World::scene_loaded(int build_index) {

@@ -234,12 +234,27 @@ private:
     void release_scratch_list() { --scratch_depth_; }
     void mark_doomed(GameObject& o);
     void retire_component(Component& c);
-    void forget_components(const std::unordered_set<const Component*>& gone);
+    void forget_components();  // those marked gone_
+    void prune_indexes(const std::vector<GameObject*>& doomed);
+    bool parkable(GameObject& root, const std::vector<GameObject*>& tree);
+    void park_pooled(const std::vector<GameObject*>& doomed);
     void destroy_doomed();
     void run_delayed_destroys();
     // Used by the scene loader: components added in a batch wake together at its end.
     void begin_loading_batch();
     void end_loading_batch(const std::vector<GameObject*>& created);
+    // Pooled prefab copies. A root marked with a key is parked, whole, when it
+    // is destroyed (after every hook a destroyed object hears), if its tree is
+    // still the one the key's prefab builds; the loader replaying that prefab
+    // takes the parked objects back in place of new ones.
+    void set_pool_key(GameObject& root, const void* key) { root.pool_key_ = key; }
+    // The objects of one parked copy, in the order they were made (emptied as
+    // they are taken); null when none is parked under `key`.
+    std::vector<std::unique_ptr<GameObject>>* take_parked(const void* key);
+    void drop_parked();
+    GameObject& reuse_object(std::unique_ptr<GameObject> object, const std::string& name, GameObject* parent);
+    // The component at `index` of a reused object, rebuilt as a fresh one and registered.
+    Component& reuse_component(GameObject& object, size_t index);
     // Used by the scene manager.
     void destroy_scene_objects();
     void scene_loaded(int build_index);
@@ -285,6 +300,16 @@ private:
     bool systems_changed_ = true;
     std::unordered_map<std::type_index, System*> systems_by_type_;
     std::vector<std::pair<const Component*, std::string>> reported_;  // errors logged once
+    struct Parked {
+        const void* key = nullptr;  // null: a free slot
+        std::vector<std::unique_ptr<GameObject>> objects;
+    };
+    std::vector<Parked> parked_;
+    bool pooling_ = true;
+    // A round of destruction's lists, kept for reuse.
+    std::vector<GameObject*> doomed_scratch_, losing_scratch_, tree_scratch_;
+    std::vector<const std::string*> keys_scratch_;
+    std::vector<size_t> seen_scratch_;
     long index_steps_ = 0;
     bool quit_sent_ = false;
     bool app_paused_ = false;

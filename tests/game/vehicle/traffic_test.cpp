@@ -3,6 +3,9 @@
 #include "game/vehicle/movement.h"
 #include "game/vehicle/taffic.h"
 #include "platform/core/content.h"
+#include "platform/core/field_access.h"
+#include "platform/core/scene_manager.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "support/test_world.h"
@@ -112,4 +115,86 @@ TEST(Traffic, CarsGoAtTheDestroyPostOrInAnyTriggerZone) {
     car->transform().set_position({0, 1, 36.5f});
     lane.w.frames(30);
     EXPECT_FALSE(car) << "it drove into the zone";
+}
+
+namespace {
+// What a copy of a prefab is, object by object: names, tags, poses, its
+// components' classes, lifecycle flags and every described field as text.
+std::string state_of(GameObject& root) {
+    std::string out;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const Vec3 p = o->transform().local_position(), s = o->transform().local_scale();
+        const Quat q = o->transform().local_rotation();
+        out += o->name() + "|" + o->tag() + "|" + std::to_string(o->active_self()) + "|" + std::to_string(p.x) + "," +
+               std::to_string(p.y) + "," + std::to_string(p.z) + "|" + std::to_string(q.w) + "," + std::to_string(q.y) +
+               "|" + std::to_string(s.x) + "\n";
+        for (auto& c : o->components()) {
+            out += std::string("  ") + c->class_name() + " enabled " + std::to_string(c->enabled()) + " awoken " +
+                   std::to_string(c->awoken()) + " started " + std::to_string(c->started()) + "\n";
+            for (const std::string& f : field_names(*c)) out += "    " + f + "=" + read_field_text(*c, f).value_or("?") + "\n";
+        }
+        for (size_t i = o->child_count(); i-- > 0;) stack.push_back(&o->child(i));
+    }
+    return out;
+}
+}  // namespace
+
+TEST(Traffic, ARemovedCarIsTakenBackByTheNextSpawnExactlyAsANewOne) {
+    Lane lane;
+    lane.w->destroy(lane.w.object("Barrier"));
+    lane.w.frames(2);
+    auto& scenes = lane.w->scenes();
+    // A fresh copy, woken and one frame on.
+    Ref<GameObject> fresh = scenes.instantiate_pooled("traffic0");
+    fresh->transform().set_position({3, 1, 20});
+    const std::string fresh_made = state_of(*fresh);
+    lane.w.frames(1);
+    const std::string fresh_ran = state_of(*fresh);
+    const Vec3 fresh_pose = fresh->get_component<RigidBody>()->position();
+    // It is changed every way a car can be, then removed.
+    GameObject* old = fresh.get();
+    Ref<Movement> old_movement = fresh->get_component<Movement>();
+    fresh->set_tag("Collider");
+    fresh->set_name("renamed");
+    fresh->get_component<Movement>()->control = false;
+    fresh->get_component<RigidBody>()->set_enabled(false);
+    lane.w->destroy(*fresh);
+    lane.w.frames(1);
+    EXPECT_FALSE(fresh) << "a parked car reads as gone";
+    EXPECT_FALSE(old_movement);
+    // The next copy is the same objects, reset.
+    Ref<GameObject> again = scenes.instantiate_pooled("traffic0");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.get(), old) << "reused, not made anew";
+    EXPECT_FALSE(fresh) << "a handle to its former life stays empty";
+    again->transform().set_position({3, 1, 20});
+    EXPECT_EQ(state_of(*again), fresh_made);
+    lane.w.frames(1);
+    EXPECT_EQ(state_of(*again), fresh_ran);
+    auto* body = again->get_component<RigidBody>();
+    EXPECT_EQ(body->position(), fresh_pose);
+    EXPECT_EQ(body->velocity(), Vec3(0));
+    EXPECT_EQ(body->angular_velocity(), Vec3(0));
+}
+
+TEST(Traffic, ACarWhoseTreeChangedIsNotReused) {
+    Lane lane;
+    lane.w.frames(1);
+    auto& scenes = lane.w->scenes();
+    for (int change = 0; change < 2; ++change) {
+        GameObject* car = scenes.instantiate_pooled("traffic0");
+        if (change == 0) lane.w->create_object("Passenger", car);                 // a child it was not made with
+        else lane.w->destroy(*car->get_component<Movement>());                    // a component gone
+        lane.w.frames(1);
+        lane.w->destroy(*car);
+        lane.w.frames(1);
+        GameObject* next = scenes.instantiate_pooled("traffic0");
+        EXPECT_EQ(next->child_count(), 0u) << change;
+        EXPECT_NE(next->get_component<Movement>(), nullptr) << change;
+        lane.w->destroy(*next);
+        lane.w.frames(1);
+    }
 }
