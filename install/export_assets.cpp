@@ -1,6 +1,6 @@
 // Writes the art and sounds the game draws by code to files, for an install:
 //   snowplow-assets OUT   ->  OUT/sounds/<clip>-<version>.wav
-//                             OUT/icons/<N>x<N>/apps/snowplow.png
+//                             OUT/icons/<N>x<N>/apps/<game icon>.png
 // An installed game reads the sounds from there instead of making them again.
 #include <cstdio>
 #include <filesystem>
@@ -34,10 +34,12 @@ int main(int argc, char** argv) {
         const std::string px = std::to_string(size);
         const fs::path dir = out / "icons" / (px + "x" + px) / "apps";
         fs::create_directories(dir, ec);
-        std::string why;
-        if (!art::app_icon(size).write_png((dir / "snowplow.png").string(), why)) {
-            std::fprintf(stderr, "snowplow-assets: %s\n", why.c_str());
-            ++failures;
+        for (const char* game : {"snowplow", "farmtransport"}) {
+            std::string why;
+            if (!art::app_icon(game, size)->write_png((dir / (std::string(game) + ".png")).string(), why)) {
+                std::fprintf(stderr, "snowplow-assets: %s\n", why.c_str());
+                ++failures;
+            }
         }
     }
     return failures == 0 ? 0 : 1;

@@ -65,6 +65,8 @@ foreach(f ${bindir}/snowplow
           share/metainfo/com.whitepeakgames.snowplow.metainfo.xml
           share/icons/hicolor/48x48/apps/snowplow.png
           share/icons/hicolor/256x256/apps/snowplow.png
+          share/applications/com.whitepeakgames.farmtransport.desktop
+          share/icons/hicolor/256x256/apps/farmtransport.png
           ${mandir}/man6/snowplow.6)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "the install lacks ${f}")
@@ -152,18 +154,24 @@ if(XVFB)
   endif()
   # The window's class is the desktop entry's StartupWMClass, and it has an icon.
   if(XPROP AND NOT EMULATOR)
-    file(STRINGS ${prefix}/share/applications/com.whitepeakgames.snowplow.desktop wm_class REGEX "^StartupWMClass=")
-    string(REPLACE "StartupWMClass=" "" wm_class "${wm_class}")
     get_filename_component(here ${CMAKE_CURRENT_LIST_FILE} DIRECTORY)
-    execute_process(COMMAND ${XVFB} -a -s "-screen 0 1280x720x24" ${env} sh ${here}/install/window_props.sh
-                            ${game} --scene MainMenu
-                    WORKING_DIRECTORY ${WORK}/elsewhere RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0 OR wm_class STREQUAL "" OR NOT out MATCHES "WM_CLASS\\(STRING\\) = \"[^\"]*\", \"${wm_class}\"")
-      message(FATAL_ERROR "the window's class is not the desktop entry's '${wm_class}' (exit ${rc}):\n${out}\n${err}")
-    endif()
-    if(NOT out MATCHES "icon: yes")
-      message(FATAL_ERROR "the window has no icon:\n${out}")
-    endif()
+    foreach(entry "com.whitepeakgames.snowplow|snow|Snow Plow" "com.whitepeakgames.farmtransport|farm|Farm Transport")
+      string(REPLACE "|" ";" entry "${entry}")
+      list(GET entry 0 desktop)
+      list(GET entry 1 which)
+      list(GET entry 2 title)
+      file(STRINGS ${prefix}/share/applications/${desktop}.desktop wm_class REGEX "^StartupWMClass=")
+      string(REPLACE "StartupWMClass=" "" wm_class "${wm_class}")
+      execute_process(COMMAND ${XVFB} -a -s "-screen 0 1280x720x24" ${env} sh ${here}/install/window_props.sh
+                              "${title}" ${game} --game ${which} --scene MainMenu
+                      WORKING_DIRECTORY ${WORK}/elsewhere RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+      if(NOT rc EQUAL 0 OR wm_class STREQUAL "" OR NOT out MATCHES "WM_CLASS\\(STRING\\) = \"[^\"]*\", \"${wm_class}\"")
+        message(FATAL_ERROR "${which}: the window's class is not the desktop entry's '${wm_class}' (exit ${rc}):\n${out}\n${err}")
+      endif()
+      if(NOT out MATCHES "icon: yes")
+        message(FATAL_ERROR "${which}: the window has no icon:\n${out}")
+      endif()
+    endforeach()
   else()
     message(STATUS "window class not checked: no xprop (x11-utils), or a cross build")
   endif()

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "game/state/level_progress.h"
 #include "game/ui/utils.h"
 #include "tools/art/app_icon.h"
 #include "platform/ads/interstitial_network.h"
@@ -47,11 +48,16 @@ fs::path content_root(const Options& o) {
     return o.content_dir.empty() ? engine::default_content_root() : fs::path(o.content_dir);
 }
 
-std::string identifier_of(engine::Content& content) {
+// A text of the game's build.json: its "identifier", its window "title", its "icon".
+std::string build_text(engine::Content& content, std::string_view key, std::string fallback) {
     std::string why;
     const engine::JsonValue* doc = content.document(content.dir() / "build.json", why);
-    const engine::JsonValue* id = doc ? doc->find("identifier") : nullptr;
-    return id && id->is_string() ? id->string : "com.snowplow." + content.game();
+    const engine::JsonValue* value = doc ? doc->find(key) : nullptr;
+    return value && value->is_string() ? value->string : fallback;
+}
+
+std::string identifier_of(engine::Content& content) {
+    return build_text(content, "identifier", "com.snowplow." + content.game());
 }
 
 }  // namespace
@@ -254,9 +260,12 @@ bool GameApp::open_window() {
     std::string error;
     if ((display && *display) || (wayland && *wayland)) {
         engine::WindowOptions wo;
-        wo.title = "Snow Plow";
-        wo.app_id = SNOWPLOW_APP_ID;
-        const art::Image icon = art::app_icon(kWindowIconSize);
+        // Each game its own window title, class and icon, so a launcher tells them apart.
+        engine::Content& content = *world_.scenes().content();
+        wo.title = build_text(content, "title", "Snow Plow");
+        wo.app_id = identifier_of(content);
+        const art::Image icon = art::app_icon(build_text(content, "icon", "snowplow"), kWindowIconSize)
+                                    .value_or(art::app_icon(kWindowIconSize));
         wo.icon_rgba = icon.rgba;
         wo.icon_size = icon.width;
         wo.width = options_.window_width;
@@ -471,6 +480,10 @@ int check_all_content(const Options& options) {
             std::printf("%s\n", why.c_str());
             ++errors;
             continue;
+        }
+        if (const std::string bad = level_progress::check_levels(*content); !bad.empty()) {
+            std::printf("%s\n", bad.c_str());
+            ++errors;
         }
         engine::World world;
         world.scenes().set_content(content);

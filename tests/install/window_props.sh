@@ -1,21 +1,23 @@
 #!/bin/sh
 # Opens the game's window on the current X display and prints the window's
 # WM_CLASS and whether it carries an icon (_NET_WM_ICON), then closes it:
-#   window_props.sh GAME [FLAGS...]
+#   window_props.sh TITLE GAME [FLAGS...]    (TITLE: the window's, "Snow Plow")
 # Exit 2 when no window showed within 20 s.
+title=$1
+shift
 "$@" >/dev/null 2>&1 &
 game=$!
 found=2
 i=0
 while [ $i -lt 200 ]; do
-  if class=$(xprop -name "Snow Plow" WM_CLASS 2>/dev/null); then
+  if class=$(xprop -name "$title" WM_CLASS 2>/dev/null); then
     echo "$class"
     # The icon is set just after the window maps: a slow (sanitized) build
     # may show the window a moment before it.
     icon=no
     j=0
     while [ $j -lt 50 ]; do
-      if xprop -name "Snow Plow" _NET_WM_ICON 2>/dev/null | grep -q "_NET_WM_ICON(CARDINAL)"; then
+      if xprop -name "$title" _NET_WM_ICON 2>/dev/null | grep -q "_NET_WM_ICON(CARDINAL)"; then
         icon=yes
         break
       fi

@@ -59,4 +59,51 @@ Image app_icon(int size) {
     return image;
 }
 
+namespace {
+constexpr Rgba8 kMeadow{104, 170, 70, 255};
+constexpr Rgba8 kTrack{150, 112, 70, 255};
+constexpr Rgba8 kBarnRed{180, 60, 45, 255};
+constexpr Rgba8 kSlat{235, 225, 205, 255};
+constexpr Rgba8 kCowWhite{250, 250, 245, 255};
+constexpr Rgba8 kCowBlack{35, 35, 38, 255};
+constexpr Rgba8 kCowPink{235, 170, 170, 255};
+constexpr Rgba8 kSummerSky{90, 160, 225, 255};
+constexpr Rgba8 kSun{255, 215, 80, 255};
+
+Image farm_icon(int size) {
+    size = std::clamp(size, 16, 1024);
+    Image image(size, size);
+    Painter painter(image);
+    Scaled s{painter, size / 256.0f};
+    s.rect(8, 8, 240, 240, 48, kSummerSky);
+    s.rect(8, 160, 240, 88, 48, kMeadow);
+    s.rect(8, 160, 240, 40, 0, kMeadow);
+    s.rect(8, 196, 240, 16, 0, kTrack);
+    s.circle(206, 52, 22, kSun);
+    // Truck: slatted red box, cab, window, wheels.
+    s.rect(24, 104, 124, 78, 8, kBarnRed);
+    if (size >= 32)
+        for (float y : {120.0f, 140.0f, 160.0f}) s.rect(32, y, 108, 6, 2, kSlat);
+    s.rect(152, 116, 60, 66, 10, kBody);
+    s.rect(162, 126, 38, 24, 4, kGlass);
+    s.circle(58, 188, 18, kDark);
+    s.circle(186, 188, 18, kDark);
+    // The cow looking out over the tailgate.
+    s.rect(50, 66, 64, 40, 12, kCowWhite);
+    s.circle(68, 80, 9, kCowBlack);
+    s.circle(98, 92, 7, kCowBlack);
+    s.rect(104, 54, 34, 32, 10, kCowWhite);
+    s.rect(110, 72, 28, 16, 7, kCowPink);
+    s.circle(114, 64, 4, kCowBlack);
+    s.circle(130, 64, 4, kCowBlack);
+    return image;
+}
+}  // namespace
+
+std::optional<Image> app_icon(std::string_view name, int size) {
+    if (name == "snowplow") return app_icon(size);
+    if (name == "farmtransport") return farm_icon(size);
+    return std::nullopt;
+}
+
 }  // namespace art

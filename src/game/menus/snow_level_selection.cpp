@@ -20,7 +20,7 @@ void SnowLevelSelection::describe(engine::Fields& f) {
 
 void SnowLevelSelection::start() {
     world().set_time_scale(1);
-    open_levels = level_progress::highest_open_level(world().settings());
+    open_levels = level_progress::levels_of(world()).highest_open_level(world().settings());
     for (size_t i = 0; i < level_buttons.size(); ++i) {
         engine::GameObject* button = level_buttons[i].get();
         if (!button) continue;
@@ -34,7 +34,7 @@ void SnowLevelSelection::start() {
 
 void SnowLevelSelection::select_level(int number) {
     scene_helpers::play_named_sound(world(), "Button", this);
-    if (number < 1 || number > level_progress::kLevelCount) return;
+    if (number < 1 || number > level_progress::levels_of(world()).count()) return;
     if (!is_open(number)) {
         show_locked_message(number);
         return;

@@ -94,7 +94,7 @@ void GamePlay_Script::display_objective_dailoug() {
 }
 
 void GamePlay_Script::objective_text() {
-    const auto text = level_progress::objective_text(world().scenes().active_name());
+    const auto text = level_progress::levels_of(world()).objective_text(world().scenes().active_name());
     if (!text) return;
     engine::GameObject& panel = *objective_dailoug;
     if (panel.child_count() == 0 || panel.child(0).child_count() == 0) {
@@ -164,9 +164,10 @@ void GamePlay_Script::home() {
 
 void GamePlay_Script::next_button_pressed() {
     click_sound();
-    const auto n = level_progress::level_number(world().scenes().active_name());
+    const level_progress::LevelTable& levels = level_progress::levels_of(world());
+    const auto n = levels.level_number(world().scenes().active_name());
     if (!n) return;
-    if (*n < level_progress::kLevelCount) world().scenes().load(level_progress::level_scene(*n + 1));
+    if (*n < levels.count()) world().scenes().load(level_progress::level_scene(*n + 1));
     else world().scenes().load("MainMenu");
 }
 
@@ -174,7 +175,7 @@ void GamePlay_Script::level_complete_dailoug() {
     if (level_complete_or_fail_event) return;
     level_complete_or_fail_event = true;
     world().emit("result", "complete " + world().scenes().active_name());
-    level_progress::advance_unlock_chain(world().settings(), world().scenes().active_name());
+    level_progress::levels_of(world()).advance_unlock_chain(world().settings(), world().scenes().active_name());
     set_gp_sound(false);
     world().device().vibrate();
     scene_helpers::play_named_sound(world(), "Level_complete", this);

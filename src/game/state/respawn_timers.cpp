@@ -1,0 +1,25 @@
+#include "game/state/respawn_timers.h"
+
+#include "platform/core/class_registry.h"
+#include "platform/core/world.h"
+
+ENGINE_REGISTER(RespawnTimers);
+
+namespace {
+constexpr const char* kHolder = "Respawn Timers";
+}
+
+RespawnTimers& RespawnTimers::of(engine::World& world) {
+    engine::GameObject* holder = world.find(kHolder);
+    if (auto* timers = holder ? holder->get_component<RespawnTimers>() : nullptr) return *timers;
+    return world.create_object(kHolder).add_component<RespawnTimers>();
+}
+
+void RespawnTimers::activate_later(engine::GameObject& object, double seconds) {
+    start_routine(activate_after(&object, seconds), "activate_after");
+}
+
+engine::Routine RespawnTimers::activate_after(engine::Ref<engine::GameObject> object, double seconds) {
+    co_await engine::wait_seconds(seconds);
+    if (object) object->set_active(true);
+}

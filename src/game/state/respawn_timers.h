@@ -1,0 +1,19 @@
+#pragma once
+// Waits that must outlive the object they wake: an object made inactive runs
+// no routines, so the obstacles that come back hand their wait to this one,
+// kept on a scene object of its own ("Respawn Timers", made when first needed
+// and gone with the scene).
+#include "platform/core/behaviour.h"
+#include "platform/core/game_object.h"
+
+class RespawnTimers : public engine::Behaviour {
+    ENGINE_COMPONENT(RespawnTimers)
+public:
+    static RespawnTimers& of(engine::World& world);
+    // Makes `object` active again after `seconds` of game time, unless it is
+    // destroyed first.
+    void activate_later(engine::GameObject& object, double seconds);
+
+private:
+    engine::Routine activate_after(engine::Ref<engine::GameObject> object, double seconds);
+};
