@@ -147,12 +147,14 @@ def arrow(name, target, road, y, scale):
     if scale != 1: o["scale"] = scale
     return o
 
-def walking_animal(kind, name, p, yaw, walk_route, goal, active=True):
-    tag = ANIMALS[kind][0]
+def walking_animal(kind, name, p, yaw, walk_route, goal, points, active=True):
     a = arrow("Animal Arrow", goal, walk_route, 2.6, 0.55)
     a["overrides"][""]["LookAtTarget"].update({"roadLead": 4, "roadReach": 2.5})
+    # Switched on, the walker takes the animal along its route without the joystick (tests, demos).
+    walker = {"class": "PathFollower", "enabled": False, "speed": 3, "turn_speed": 240,
+              "waypoints": ["%s/P%d" % (walk_route, i + 1) for i in range(points)]}
     o = {"prefab": kind, "name": name, "position": pos(p), "rotation": [0, r2(yaw), 0],
-         "overrides": {"": {"children": [a]}}}
+         "overrides": {"": {"children": [a], "components": [walker]}}}
     if not active: o["active"] = False
     return o
 
@@ -315,7 +317,8 @@ def build(L):
     for i, (a, pts) in enumerate(zip(animals, walks)):
         kind = a["kind"]
         yaw = yaw_of(pts[1][0] - pts[0][0], pts[1][1] - pts[0][1])
-        objs.append(walking_animal(kind, kind, pts[0], yaw, "Animal Route" if i == 0 else "Animal Route 2", goal_zone))
+        objs.append(walking_animal(kind, kind, pts[0], yaw, "Animal Route" if i == 0 else "Animal Route 2", goal_zone,
+                                   len(pts)))
     walk_lengths = [sum(math.dist(p, q) for p, q in zip(w, w[1:])) for w in walks]
 
     # The truck: guide arrow, the animals' places in the cargo, the front zone that watches the road.
@@ -410,7 +413,7 @@ def build(L):
                                  {"class": "RigidBody", "is_kinematic": True},
                                  {"class": "BoxCollider", "size": [1.0, 1.4, 2.0], "center": [0, 0.8, 0]},
                                  {"class": "PathFollower", "speed": c.get("speed", 1.6), "loop": True,
-                                  "turn_speed": 120, "points": [pos(b), pos(a)]}]}}})
+                                  "turn_speed": 120, "points": [pos(b), pos(a), pos(lane_spot(a, b, mid, path, c["at"]))]}]}}})
         hazards_objs += crossing_signs(path, c["at"], "Animal Crossing Sign %d" % (i + 1))
     for i, t in enumerate(L.get("traffic", [])):
         surf, a, b, mid, yaw = crossing_track(path, t["at"], 24, "Farm Track %d" % (i + 1))
@@ -420,7 +423,8 @@ def build(L):
                              "comment": "Farm traffic on the track across the road: the first bump warns.",
                              "overrides": {"": {"components": [
                                  {"class": "PathFollower", "speed": t.get("speed", 3.5), "loop": True, "turn_speed": 90,
-                                  "points": [pos(b, 0.4), pos(a, 0.4)]}]}}})
+                                  "points": [pos(b, 0.4), pos(a, 0.4),
+                                             pos(lane_spot(a, b, mid, path, t["at"]), 0.4)]}]}}})
         hazards_objs += crossing_signs(path, t["at"], "Track Sign %d" % (i + 1))
     if hazards_objs:
         objs.append({"name": "On The Way", "children": hazards_objs})
@@ -477,6 +481,11 @@ def build(L):
     comment = "%s: %s. %s Laid out by tools/levels/farm_levels.py." % (name, L["map"], L["story"])
     stats = {"walk": [round(w) for w in walk_lengths], "drive": 0 if pen else round(road_len)}
     return name, dump_scene(comment, objs), stats
+
+def lane_spot(a, b, mid, path, d):
+    """The point of the crossing line in the truck's lane. The last point of the back-and-forth walk,
+    so a walker told to stop looping stops in the truck's way."""
+    return point_along(path, d, lane=LANE)[0]
 
 def near_river(path, spec, p):
     (x, z), _ = point_along(path, spec["at"])
