@@ -44,8 +44,9 @@ for tool, shipped, pattern in (('farm_levels.py', 'scenes', 'Level[0-9][0-9].jso
         continue
     names = sorted(os.path.basename(p) for p in glob.glob(os.path.join(farm, shipped, pattern)))
     made = sorted(os.path.basename(p) for p in glob.glob(os.path.join(out, pattern)))
-    for n in sorted(set(names) | set(made)):
-        if n not in made or n not in names or \
+    # A level is shipped once the prefabs and classes it names are in; until then it is only written.
+    for n in names:
+        if n not in made or \
                 not filecmp.cmp(os.path.join(farm, shipped, n), os.path.join(out, n), shallow=False):
             print('farm %s/%s differs from what %s writes' % (shipped, n, tool))
             failed = True

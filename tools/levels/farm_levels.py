@@ -32,6 +32,10 @@ def texture(name, fallback):
 def have_prefab(name):
     return os.path.exists(os.path.join(FARM, 'prefabs', name + '.json'))
 
+def prefab_has(prefab, child):
+    p = os.path.join(FARM, 'prefabs', prefab + '.json')
+    return os.path.exists(p) and ('"name": "%s"' % child) in open(p).read()
+
 def truck_points():
     """Where the truck prefab puts its loading point and cargo (truck coordinates), with defaults
     for a truck not yet drawn."""
@@ -175,13 +179,22 @@ def joystick(name, player, kind, forced, active=True):
     if not active: o["active"] = False
     return o
 
-def follow_camera(name, target, distance, height, enabled=True, active=True, depth=0, fov=55, listener=True):
+def follow_camera(name, target, distance, height, enabled=True, active=True, depth=0, fov=55, listener=True,
+                  behind=None):
+    """A follow camera; `behind` ((x, z), yaw) starts it behind its target, not swinging in from afar."""
     cam = {"class": "Camera", "field_of_view": fov, "far_clip": 650, "background": SKY, "depth": depth}
     if not enabled: cam["enabled"] = False
     comps = [cam] + ([{"class": "AudioListener"}] if listener else []) + [
-        {"class": "SmoothFollow", "target": target, "distance": distance, "height": height, "rotationDamping": 5},
-        {"class": "CameraCollision"}]
+        {"class": "SmoothFollow", "target": target, "distance": distance, "height": height, "rotationDamping": 5}]
+    # The truck cameras keep out of buildings; over an animal walking in the open yard the camera
+    # collision put the view straight down on a horse.
+    if target == "Truck": comps.append({"class": "CameraCollision"})
     o = {"name": name, "tag": "MainCamera", "position": [0, height, -distance], "components": comps}
+    if behind:
+        (x, z), yaw = behind
+        o["position"] = [r2(x - math.sin(math.radians(yaw)) * distance), height,
+                         r2(z - math.cos(math.radians(yaw)) * distance)]
+        o["rotation"] = [r2(math.degrees(math.atan2(height - 1, distance))), r2(yaw), 0]
     if not active: o["active"] = False
     return o
 
@@ -222,6 +235,9 @@ def build(L):
     truck_pos = fr0.at(0, 5.5 - lp_local[2])
     fr = Frame(lp, heading)
     yard_u, yard_v = L["yard"]            # half width and depth behind the ramp foot, metres
+    # room for the follow camera behind each animal's start, inside the yard fence
+    yard_v = max(yard_v, max(-a["walk"][0][1] for a in L["animals"]) + 10)
+    yard_u = max(yard_u, max(abs(a["walk"][0][0]) for a in L["animals"]) + 5)
     yard_front = -lp_local[2] + 10
     def in_yard(x, z, margin=1.5):
         u, v = fr.back(x, z)
@@ -337,6 +353,10 @@ def build(L):
         for i, a in enumerate(animals):
             off = 0.0 if len(animals) == 1 else (1.3 if i == 0 else -1.3)
             cargo.append(resting_copy(a["kind"], a["kind"] + " In Truck", [0, 0, off]))
+    if not prefab_has("TransportTruck", "Back Light"):
+        truck_kids.append({"name": "Back Light", "active": False, "position": [0, 1.2, -4.2],
+                           "components": [{"class": "MeshRenderer", "mesh": "box", "size": [1.8, 0.2, 0.1],
+                                           "color": "#ff2a1a", "unlit": True}]})
     truck_over = {"": {"children": truck_kids}}
     if cargo:
         truck_over["Cargo"] = {"children": cargo}
@@ -395,7 +415,7 @@ def build(L):
     objs.append(building(L.get("destination", "Barn"), ef.at(0, 13), ef.yaw + 180, name="Destination"))
 
     # What stands in the way: gates and bale stacks that give way, animals crossing, traffic.
-    hazards_objs = []
+    hazards_objs, traffic_objs = [], []
     for i, g in enumerate(L.get("gates", [])):
         (x, z), (hx, hz) = point_along(path, g["at"])
         hazards_objs.append(obstacle(g.get("kind", "gate"), "Obstacle %d" % (i + 1), (x, z), yaw_of(hx, hz)))
@@ -418,7 +438,8 @@ def build(L):
     for i, t in enumerate(L.get("traffic", [])):
         surf, a, b, mid, yaw = crossing_track(path, t["at"], 24, "Farm Track %d" % (i + 1))
         road["children"].append(surf)
-        hazards_objs.append({"prefab": "FarmTractor", "name": "Traffic Tractor %d" % (i + 1), "tag": "Vehical",
+        # a root object: the watch reads the tag of the root of what it meets
+        traffic_objs.append({"prefab": "FarmTractor", "name": "Traffic Tractor %d" % (i + 1), "tag": "Vehical",
                              "position": pos(a, 0.4), "rotation": [0, r2(yaw + 90), 0],
                              "comment": "Farm traffic on the track across the road: the first bump warns.",
                              "overrides": {"": {"components": [
@@ -428,6 +449,7 @@ def build(L):
         hazards_objs += crossing_signs(path, t["at"], "Track Sign %d" % (i + 1))
     if hazards_objs:
         objs.append({"name": "On The Way", "children": hazards_objs})
+    objs += traffic_objs
 
     # Routes: the truck's (right lane, to the parking spot), each animal's walk.
     pts = [p for p in route(path, lane=LANE, step=8, start=18)]
@@ -440,12 +462,17 @@ def build(L):
                                  "The walk from the yard%s." % ("" if pen else " up the ramp")))
 
     # Cameras.
-    cams = [follow_camera("Main Camera", animals[0]["kind"], 7, 3.4)]
+    def facing(w):
+        return w[0], yaw_of(w[1][0] - w[0][0], w[1][1] - w[0][1])
+    cams = [follow_camera("Main Camera", animals[0]["kind"], 7, 3.4, behind=facing(walks[0]))]
     if len(animals) > 1:
-        cams.append(follow_camera("Horse Camera", animals[1]["kind"], 7, 3.4, enabled=False, listener=False))
-    cams += [follow_camera("Truck Camera", "Truck", 13, 6, enabled=False, depth=1, listener=False),
-             follow_camera("Truck Camera High", "Truck", 24, 14, depth=1, active=False, listener=False),
-             follow_camera("Truck Camera Close", "Truck", 7.5, 3.2, depth=1, active=False, listener=False, fov=65)]
+        cams.append(follow_camera("Horse Camera", animals[1]["kind"], 7, 3.4, enabled=False, listener=False,
+                                  behind=facing(walks[1])))
+    at_truck = (truck_pos, fr.yaw)
+    cams += [follow_camera("Truck Camera", "Truck", 13, 6, enabled=False, depth=1, listener=False, behind=at_truck),
+             follow_camera("Truck Camera High", "Truck", 24, 14, depth=1, active=False, listener=False, behind=at_truck),
+             follow_camera("Truck Camera Close", "Truck", 7.5, 3.2, depth=1, active=False, listener=False, fov=65,
+                           behind=at_truck)]
     close_from = ef.at(14, -22)
     cams.append({"name": "Closing Camera", "position": pos(close_from, 7),
                  "rotation": [18, r2(yaw_of(park_c[0] - close_from[0], park_c[1] - close_from[1])), 0],
@@ -476,7 +503,7 @@ def build(L):
                                                             "timer": "HUD/Timer/Text", "Gameplay_script": "Gameplay Script"}]})
     objs.append({"name": "CarMain", "components": [{"class": "CarMain", "reverseRequiresStop": False,
         "Cars": [{"object": "Truck", "component": "CarController"}], "startupCar": 0, "MainLight": "Sun",
-        "horn": "Horn"}]})
+        "backLight": "Truck/Back Light", "horn": "Horn"}]})
 
     comment = "%s: %s. %s Laid out by tools/levels/farm_levels.py." % (name, L["map"], L["story"])
     stats = {"walk": [round(w) for w in walk_lengths], "drive": 0 if pen else round(road_len)}
