@@ -149,10 +149,10 @@ void GameApp::step() {
         engine::Graphics::current()->begin_frame();
         unswapped_ = true;
     }
-    feeding_.swap(key_queue_);
-    key_queue_.clear();
+    feeding_.swap(input_queue_);
+    input_queue_.clear();
     world_.frame(frame_seconds(), [this](engine::Input& input) {
-        for (const QueuedKey& k : feeding_) k.pad ? input.set_pad_button(*k.pad, k.down) : input.set_key(k.key, k.down);
+        for (const auto& feed : feeding_) feed(input);
     });
     feeding_.clear();
     const auto t1 = std::chrono::steady_clock::now();

@@ -44,8 +44,14 @@ public:
     // message without a display); save_picture writes the last frame drawn.
     bool open_scenario_window();
     bool save_picture(const std::string& path, std::string& error);
-    void queue_key(engine::Key key, bool down) { key_queue_.push_back({key, down, {}}); }
-    void queue_pad_button(engine::PadButton button, bool down) { key_queue_.push_back({engine::Key::none, down, button}); }
+    void queue_key(engine::Key key, bool down) {
+        queue_input([key, down](engine::Input& in) { in.set_key(key, down); });
+    }
+    void queue_pad_button(engine::PadButton button, bool down) {
+        queue_input([button, down](engine::Input& in) { in.set_pad_button(button, down); });
+    }
+    // Any input event (a touch, the mouse), fed in the order queued.
+    void queue_input(std::function<void(engine::Input&)> feed) { input_queue_.push_back(std::move(feed)); }
     // The run ends after this frame (quit, a decided autoplay, a scenario's end).
     bool finished();
     // Starts the game at the named scene or at build index 0.
@@ -85,13 +91,8 @@ private:
     int log_sink_ = 0;
     std::vector<std::string> log_lines_;
     std::string level_result_;
-    struct QueuedKey {
-        engine::Key key;
-        bool down;
-        std::optional<engine::PadButton> pad;  // a gamepad button instead of the key
-    };
-    std::vector<QueuedKey> key_queue_;
-    std::vector<QueuedKey> feeding_;
+    std::vector<std::function<void(engine::Input&)>> input_queue_;
+    std::vector<std::function<void(engine::Input&)>> feeding_;
     std::vector<float> frame_wall_seconds_;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point paced_since_{};  // end of the windowed loop's first frame

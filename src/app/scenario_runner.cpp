@@ -184,6 +184,10 @@ const std::vector<ScenarioRunner::Verb>& ScenarioRunner::verbs() {
         {"keyup", 1, 1, Phase::play, &R::verb_keyup, "keyup NAME", "lets go of it"},
         {"pad", 1, 1, Phase::play, &R::verb_pad, "pad BUTTON",
          "a gamepad button down for one frame (a, b, start, dpad_up, stick_left, ...)"},
+        {"touch", 2, 4, Phase::play, &R::verb_touch, "touch down ID X Y | touch move ID X Y | touch up ID",
+         "a finger goes down, moves or lifts at the next frame; X and Y are 0..1 from the bottom left"},
+        {"mouse", 1, 3, Phase::play, &R::verb_mouse, "mouse move X Y | mouse down | mouse up",
+         "the pointer moves to X, Y (0..1 from the bottom left), or its left button goes down or up, at the next frame"},
         {"axis", 2, 2, Phase::play, &R::verb_axis, "axis NAME VALUE",
          "Vertical, Horizontal or Jump held at -1 to 1; none lets go"},
         {"call", 2, 3, Phase::play, &R::verb_call, "call TARGET Class.method [ARG]", "calls a component's method"},
@@ -379,6 +383,68 @@ int ScenarioRunner::verb_pad(const ScenarioLine& l) {
     app_.queue_pad_button(*b, true);
     app_.step();
     app_.queue_pad_button(*b, false);
+    return 0;
+}
+
+bool ScenarioRunner::screen_fraction(const ScenarioLine& l, size_t first, engine::Vec2& out, std::string& error) const {
+    double x = 0, y = 0;
+    if (l.args.size() != first + 2 || !parse_double(l.args[first].text, x) || !parse_double(l.args[first + 1].text, y) ||
+        x < 0 || x > 1 || y < 0 || y > 1) {
+        error = "expected X and Y, each 0 to 1 of the screen from the bottom left";
+        return false;
+    }
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
+
+namespace {
+// Fractions of the screen as pixels when the frame reads them.
+engine::Vec2 screen_pixels(engine::World& w, engine::Vec2 fraction) {
+    return fraction * engine::Vec2(static_cast<float>(w.screen().width), static_cast<float>(w.screen().height));
+}
+}  // namespace
+
+int ScenarioRunner::verb_touch(const ScenarioLine& l) {
+    const std::string& what = l.args[0].text;
+    long id = 0;
+    if (!parse_long(l.args[1].text, id) || id < 0) return fail_line(l, "expected a finger id, 0 or more");
+    engine::World& w = app_.world();
+    const int finger = static_cast<int>(id);
+    const bool down = touches_.count(id) > 0;
+    if (what == "up") {
+        if (l.args.size() != 2) return fail_line(l, "expected touch up ID");
+        if (!down) return fail_line(l, "no finger " + l.args[1].text + " is down");
+        const engine::Vec2 at = touches_[id];
+        touches_.erase(id);
+        app_.queue_input([&w, finger, at](engine::Input& in) { in.touch_up(finger, screen_pixels(w, at)); });
+        return 0;
+    }
+    if (what != "down" && what != "move") return fail_line(l, "expected touch down, touch move or touch up");
+    engine::Vec2 at;
+    std::string error;
+    if (!screen_fraction(l, 2, at, error)) return fail_line(l, error);
+    if (what == "down" && down) return fail_line(l, "finger " + l.args[1].text + " is down already");
+    if (what == "move" && !down) return fail_line(l, "no finger " + l.args[1].text + " is down");
+    touches_[id] = at;
+    if (what == "down") app_.queue_input([&w, finger, at](engine::Input& in) { in.touch_down(finger, screen_pixels(w, at)); });
+    else app_.queue_input([&w, finger, at](engine::Input& in) { in.touch_move(finger, screen_pixels(w, at)); });
+    return 0;
+}
+
+int ScenarioRunner::verb_mouse(const ScenarioLine& l) {
+    const std::string& what = l.args[0].text;
+    engine::World& w = app_.world();
+    if (what == "move") {
+        engine::Vec2 at;
+        std::string error;
+        if (!screen_fraction(l, 1, at, error)) return fail_line(l, error);
+        app_.queue_input([&w, at](engine::Input& in) { in.set_mouse_position(screen_pixels(w, at)); });
+        return 0;
+    }
+    if ((what != "down" && what != "up") || l.args.size() != 1)
+        return fail_line(l, "expected mouse move X Y, mouse down or mouse up");
+    const bool down = what == "down";
+    app_.queue_input([down](engine::Input& in) { in.set_mouse_button(0, down); });
     return 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/game_app.h"
 #include "app/scenario.h"
+#include "platform/core/math.h"
 
 namespace engine {
 class GameObject;
@@ -111,6 +112,10 @@ private:
     int verb_keyup(const ScenarioLine& l);
     int verb_axis(const ScenarioLine& l);
     int verb_pad(const ScenarioLine& l);
+    int verb_touch(const ScenarioLine& l);
+    int verb_mouse(const ScenarioLine& l);
+    // Words X Y at `first` as a screen point: fractions 0..1 from the bottom-left.
+    bool screen_fraction(const ScenarioLine& l, size_t first, engine::Vec2& out, std::string& error) const;
     int verb_call(const ScenarioLine& l);
     int verb_set(const ScenarioLine& l);
     int verb_send(const ScenarioLine& l);
@@ -143,6 +148,7 @@ private:
     GameApp& app_;
     const Scenario& scenario_;
     bool started_ = false;
+    std::map<long, engine::Vec2> touches_;  // fingers down, by id, at screen fractions
 };
 
 }  // namespace app

@@ -101,6 +101,7 @@ void SdlInput::close_controller(engine::Input& input) {
     SDL_GameControllerClose(controller_);
     controller_ = nullptr;
     for (const char* axis : {"Vertical", "Horizontal", "Jump"}) input.set_gamepad_axis(axis, 0);
+    input.set_gamepad_stick({0, 0});
     if (input.get_pad_button(engine::PadButton::back) || input.get_pad_button(engine::PadButton::start))
         input.set_key(Key::escape, false);
     for (int b = 0; b < engine::kPadButtonCount; ++b) input.set_pad_button(static_cast<engine::PadButton>(b), false);
@@ -160,6 +161,7 @@ void SdlInput::update_gamepad_axes(engine::Input& input) {
     const float stick_y = -stick(controller_, SDL_CONTROLLER_AXIS_LEFTY);
     input.set_gamepad_axis("Vertical", std::abs(pedals) > std::abs(stick_y) ? pedals : stick_y);
     input.set_gamepad_axis("Horizontal", stick(controller_, SDL_CONTROLLER_AXIS_LEFTX));
+    input.set_gamepad_stick({stick(controller_, SDL_CONTROLLER_AXIS_LEFTX), stick_y});
     input.set_gamepad_axis("Jump", SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_A) ? 1.0f : 0.0f);
 }
 

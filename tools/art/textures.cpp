@@ -231,6 +231,95 @@ Image paint_texture() {
     });
 }
 
+// A farm track: packed brown earth with two wheel ruts and a grass strip along
+// the crown, so a road reads against the meadow from the driving seat.
+Image dirt_texture() {
+    const TileNoise n(9101);
+    return surface([&](float u, float v, int x, int y) {
+        const float soil = n.fbm(u, v, 4, 5);
+        const float grain = n.value(u, v, 96);
+        Rgb c = mix(Rgb{0.40f, 0.30f, 0.20f}, Rgb{0.56f, 0.44f, 0.30f}, soil);
+        c = scale(c, 0.9f + 0.2f * grain);
+        for (float centre : {0.3f, 0.7f}) {
+            const float rut = 1.0f - smoothstep(0.05f, 0.10f, wrapped_distance(u, centre));
+            c = scale(c, 1.0f - 0.18f * rut);
+        }
+        const float crown = 1.0f - smoothstep(0.05f, 0.09f, wrapped_distance(u, 0.5f));
+        const float tufts = n.fbm_stretched(u, v, 32, 8, 3);
+        c = mix(c, Rgb{0.32f, 0.45f, 0.18f}, crown * smoothstep(0.35f, 0.6f, tufts) * 0.8f);
+        if (hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 91) > 0.993f) c = {0.62f, 0.58f, 0.52f};  // pebbles
+        return c;
+    });
+}
+
+Image hay_texture() {
+    const TileNoise n(9202);
+    return surface([&](float u, float v, int, int) {
+        const float strands = n.fbm_stretched(u, v, 4, 96, 3);
+        const float clumps = n.fbm(u, v, 4, 3);
+        Rgb c = mix(Rgb{0.66f, 0.53f, 0.25f}, Rgb{0.90f, 0.78f, 0.45f}, strands);
+        c = scale(c, 0.85f + 0.25f * clumps);
+        return mix(c, Rgb{0.52f, 0.46f, 0.26f}, smoothstep(0.7f, 0.9f, clumps) * 0.5f);  // older, greyer straw
+    });
+}
+
+Image farm_grass_texture() {
+    const TileNoise n(9303);
+    return surface([&](float u, float v, int x, int y) {
+        const float patches = n.fbm(u, v, 4, 4);
+        const float blades = n.fbm_stretched(u, v, 64, 8, 2);
+        Rgb c = mix(Rgb{0.30f, 0.52f, 0.16f}, Rgb{0.50f, 0.70f, 0.24f}, patches);
+        c = scale(c, 0.85f + 0.30f * blades);
+        // Flowers: single pixels of white, yellow and violet, blended in so the
+        // meadow does not glitter from the driving seat.
+        const float pick = hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 93);
+        if (pick > 0.997f) c = mix(c, Rgb{0.96f, 0.95f, 0.90f}, 0.6f);
+        else if (pick > 0.994f) c = mix(c, Rgb{0.95f, 0.82f, 0.20f}, 0.6f);
+        else if (pick > 0.993f) c = mix(c, Rgb{0.62f, 0.45f, 0.80f}, 0.6f);
+        return c;
+    });
+}
+
+// Stripes as dark bands of a gently wandering coordinate; the band count and
+// the noise repeat per tile, so it tiles. Widths vary as a zebra's do.
+Image zebra_stripes_texture() {
+    const TileNoise n(9404);
+    constexpr int kStripes = 6;  // black bands across the tile
+    return surface([&](float u, float v, int, int) {
+        const float wander = 0.05f * (n.fbm_stretched(u, v, 2, 3, 3) - 0.5f);
+        const float band = std::fmod((u + wander + 1.0f) * kStripes, 1.0f);
+        const float width = 0.42f + 0.16f * n.fbm_stretched(u, v, 6, 2, 2);  // share of the band that is black
+        const float dark = smoothstep(0.0f, 0.04f, band) * (1.0f - smoothstep(width, width + 0.04f, band));
+        const float k = 0.93f + 0.05f * n.value(u, v, 64);
+        return mix(Rgb{k, k * 0.98f, k * 0.95f}, Rgb{0.08f, 0.08f, 0.08f}, dark);
+    });
+}
+
+Image cow_patches_texture() {
+    const TileNoise n(9505);
+    return surface([&](float u, float v, int, int) {
+        const float blob = n.fbm(u, v, 3, 4, 0.55f);
+        const float dark = smoothstep(0.54f, 0.57f, blob);
+        const float k = 0.93f + 0.05f * n.value(u, v, 64);
+        return mix(Rgb{k, k * 0.98f, k * 0.95f}, Rgb{0.09f, 0.08f, 0.08f}, dark);
+    });
+}
+
+Image wood_planks_texture() {
+    const TileNoise n(9606);
+    constexpr int kBoards = 5;  // boards down the tile
+    return surface([&](float u, float v, int, int) {
+        const float board_f = v * kBoards;
+        const int board = static_cast<int>(board_f);
+        const float fy = board_f - board;
+        const float shade = 0.85f + 0.3f * hash01(static_cast<uint32_t>(board), 0, 97);
+        const float grain = n.fbm_stretched(u, v, 2, 48, 3);
+        Rgb c = scale(mix(Rgb{0.40f, 0.33f, 0.26f}, Rgb{0.58f, 0.50f, 0.40f}, grain), shade);
+        if (fy < 0.05f || fy > 0.95f) c = scale(c, 0.4f);  // gap between boards
+        return c;
+    });
+}
+
 // ---- icons ---------------------------------------------------------------
 
 namespace {
@@ -328,6 +417,38 @@ void draw_icon(Painter& p, Icon icon) {
                 pts.push_back({64 + r * std::cos(a), 68 + r * std::sin(a)});
             }
             p.polygon(pts, w, 2);
+            break;
+        }
+        case Icon::joystick_knob:
+            // A thumb pad with a grip groove round it.
+            p.circle(64, 64, 54, w);
+            p.set_mode(Painter::Mode::erase);
+            p.ring(64, 64, 40, 5, w);
+            p.set_mode(Painter::Mode::paint);
+            break;
+        case Icon::joystick_ring:
+            p.ring(64, 64, 56, 8, w);
+            for (int i = 0; i < 4; ++i) {  // notches for the four directions
+                const float a = 90.0f * i * std::numbers::pi_v<float> / 180.0f;
+                p.circle(64 + 42 * std::cos(a), 64 + 42 * std::sin(a), 5, w);
+            }
+            break;
+        case Icon::jump:
+            p.polygon({{64, 12}, {106, 56}, {80, 56}, {80, 90}, {48, 90}, {48, 56}, {22, 56}}, w, 3);
+            p.rounded_rect(18, 102, 92, 14, 7, w);  // the ground it leaves
+            break;
+        case Icon::attack: {
+            // An impact burst.
+            std::vector<Point> pts;
+            for (int i = 0; i < 16; ++i) {
+                const float r = i % 2 ? 30.0f : 58.0f;
+                const float a = (-90.0f + 22.5f * i) * std::numbers::pi_v<float> / 180.0f;
+                pts.push_back({64 + r * std::cos(a), 64 + r * std::sin(a)});
+            }
+            p.polygon(pts, w, 2);
+            p.set_mode(Painter::Mode::erase);
+            p.circle(64, 64, 12, w);
+            p.set_mode(Painter::Mode::paint);
             break;
         }
     }
@@ -435,6 +556,12 @@ const std::vector<Entry>& entries() {
             {"wood", wood_texture},
             {"metal", metal_texture},
             {"paint", paint_texture},
+            {"dirt", dirt_texture},
+            {"hay", hay_texture},
+            {"farm_grass", farm_grass_texture},
+            {"zebra_stripes", zebra_stripes_texture},
+            {"cow_patches", cow_patches_texture},
+            {"wood_planks", wood_planks_texture},
             {"siren-on", [] { return siren_sprite(true); }},
             {"siren-off", [] { return siren_sprite(false); }},
             {"life_box", life_box_sprite},
@@ -445,7 +572,8 @@ const std::vector<Entry>& entries() {
         for (std::string_view name : {"icon_accelerator", "icon_brake", "icon_reverse", "icon_handbrake",
                                        "icon_steer_left", "icon_steer_right", "icon_horn", "icon_camera", "icon_pause",
                                        "icon_play", "icon_home", "icon_restart", "icon_next", "icon_lock", "icon_back",
-                                       "icon_star"})
+                                       "icon_star", "icon_joystick_knob", "icon_joystick_ring", "icon_jump",
+                                       "icon_attack"})
             t.push_back({name, [name] { return generate_texture(name, kIconSize, kIconSize).value(); }});
         static const char* const house[kHouseAdverts][2] = {
             {"house_ad_0", "house_banner_0"}, {"house_ad_1", "house_banner_1"}, {"house_ad_2", "house_banner_2"}};
@@ -475,6 +603,8 @@ std::optional<Icon> icon_named(std::string_view name) {
         {"icon_pause", Icon::pause},             {"icon_play", Icon::play},       {"icon_home", Icon::home},
         {"icon_restart", Icon::restart},         {"icon_next", Icon::next},       {"icon_lock", Icon::lock},
         {"icon_back", Icon::back},               {"icon_star", Icon::star},
+        {"icon_joystick_knob", Icon::joystick_knob}, {"icon_joystick_ring", Icon::joystick_ring},
+        {"icon_jump", Icon::jump},               {"icon_attack", Icon::attack},
     };
     for (const auto& [n, icon] : icons)
         if (n == name) return icon;

@@ -20,12 +20,19 @@ Image brick_texture();
 Image wood_texture();
 Image metal_texture();  // brushed bare metal
 Image paint_texture();  // near-white painted panel, tinted by the material colour
+Image dirt_texture();          // a farm track: two wheel ruts with a grass strip between, along v
+Image hay_texture();           // straw wound round a bale, strands across u
+Image farm_grass_texture();    // a summer meadow, brighter than "grass", with flowers
+Image zebra_stripes_texture(); // wavy black stripes on white, running along v
+Image cow_patches_texture();   // black patches on white
+Image wood_planks_texture();   // weathered grey-brown boards along u, for barns and fences
 
 // HUD pictograms, white strokes on transparent, laid out on a 128-pixel grid and
 // drawn at `size` pixels a side.
 enum class Icon {
     accelerator, brake, handbrake, steer_left, steer_right, horn, camera, pause,
-    play, home, restart, next, lock, back, star
+    play, home, restart, next, lock, back, star,
+    joystick_knob, joystick_ring, jump, attack
 };
 Image icon_image(Icon icon, int size = 128);
 // A white rounded rectangle of `width` x `height` pixels with corners of `radius` pixels,

@@ -363,6 +363,126 @@ SoundClip music_clip() {
     return finish("music", std::move(b), true);
 }
 
+// ---- farm animals and the farmyard ----
+
+// A voice: a buzzy source at a pitch that follows `pitch_hz(t)` through two
+// formant band-passes that follow `formant_hz(t)` and a fixed second one.
+template <class Pitch, class Formant, class Envelope>
+Buffer voice(double seconds, uint32_t seed, Pitch pitch_hz, Formant formant_hz, double second_formant_hz,
+             float breath, Envelope envelope) {
+    const size_t n = static_cast<size_t>(samples_for(seconds));
+    Noise noise(seed);
+    Svf f1, f2;
+    Buffer b(n);
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = seconds_at(i);
+        const double freq = pitch_hz(t);
+        const float source = saw(phase, freq, 7000) + breath * noise.next();
+        f1.set(formant_hz(t), 4.0, kRate);
+        f2.set(second_formant_hz, 5.0, kRate);
+        b[i] = static_cast<float>(envelope(t)) * (f1.process(source).band + 0.5f * f2.process(source).band +
+                                                   0.15f * source);
+        phase += freq / kRate;
+    }
+    return b;
+}
+
+double swell(double t, double attack, double length, double release) {
+    double env = std::min(1.0, t / attack);
+    if (t > length - release) env *= std::max(0.0, (length - t) / release);
+    return env;
+}
+
+// One deep bark: a quick rise, a falling pitch and a puff of breath.
+SoundClip dog_woof_clip() {
+    constexpr double kLength = 0.4;  // seconds
+    Buffer b = voice(kLength, 0xd0,
+        [](double t) { return 260 - 140 * std::min(1.0, t / 0.25); },
+        [](double t) { return 900 - 500 * std::min(1.0, t / 0.3); }, 1800, 0.5f,
+        [](double t) { return std::min(1.0, t / 0.012) * std::exp(-t / 0.09); });
+    return finish("dog_woof", std::move(b), false);
+}
+
+// A long low moo: the mouth opens (formant rises) and closes, the pitch sags at the end.
+SoundClip moo_clip() {
+    constexpr double kLength = 1.6;
+    Buffer b = voice(kLength, 0xd1,
+        [](double t) { return 105 + 30 * std::sin(std::numbers::pi * std::min(1.0, t / 1.2)) - 20 * std::max(0.0, t - 1.2) +
+                              1.5 * std::sin(kTau * 5 * t); },
+        [](double t) { return 280 + 520 * std::sin(std::numbers::pi * std::min(1.0, t / kLength)); }, 1100, 0.12f,
+        [](double t) { return swell(t, 0.15, kLength, 0.35); });
+    return finish("moo", std::move(b), false);
+}
+
+// A whinny: high and quavering, falling away into a snort.
+SoundClip neigh_clip() {
+    constexpr double kLength = 1.4;
+    Buffer b = voice(kLength, 0xd2,
+        [](double t) { return 820 - 420 * std::min(1.0, t / kLength) + 90 * std::sin(kTau * 11 * t) * std::min(1.0, t / 0.2); },
+        [](double t) { return 1400 - 500 * std::min(1.0, t / kLength); }, 2700, 0.35f,
+        [](double t) { return swell(t, 0.05, kLength, 0.4) * (0.75 + 0.25 * std::sin(kTau * 11 * t)); });
+    return finish("neigh", std::move(b), false);
+}
+
+// A bleat: a nasal "baa" with the fast shake in its loudness a goat's voice has.
+SoundClip baa_clip() {
+    constexpr double kLength = 0.9;
+    Buffer b = voice(kLength, 0xd3,
+        [](double t) { return 330 - 50 * std::min(1.0, t / kLength); },
+        [](double t) { return 700 + 300 * std::min(1.0, t / 0.15); }, 1900, 0.2f,
+        [](double t) { return swell(t, 0.04, kLength, 0.3) * (0.6 + 0.4 * std::sin(kTau * 24 * t)); });
+    return finish("baa", std::move(b), false);
+}
+
+// Birds over a soft breeze: chirps placed by a seeded hash, their tails
+// wrapping round the loop, over a quiet noise bed.
+SoundClip farm_ambience_clip() {
+    const int n = samples_for(6.0);
+    const NoiseBed breeze{0xa1, 0xa2, 400, 0.5, 3000, 0.7, 0.6, 0.2, 0.1, 0.7, 0.5f, 0.15f};
+    Buffer b = noise_bed(n, breeze);
+    for (float& x : b) x *= 0.25f;
+    Noise pick(0xa3);
+    for (int song = 0; song < 9; ++song) {
+        const double start = (song + 0.5 * (pick.next() + 1)) * 6.0 / 9;
+        const double base_hz = 2600 + 900 * (pick.next() + 1);
+        const int notes = 2 + song % 3;
+        for (int k = 0; k < notes; ++k) {
+            const double at = start + k * 0.11, length = 0.07;
+            double phase = 0;
+            for (int i = 0; i < samples_for(length); ++i) {
+                const double t = seconds_at(static_cast<size_t>(i));
+                const double freq = base_hz * (1.0 + 0.35 * t / length) * (k % 2 ? 0.85 : 1.0);
+                const double env = std::sin(std::numbers::pi * t / length);
+                b[static_cast<size_t>(samples_for(at) + i) % b.size()] += 0.8f * static_cast<float>(env * std::sin(kTau * phase));
+                phase += freq / kRate;
+            }
+        }
+    }
+    return finish("farm_ambience", std::move(b), true);
+}
+
+// Hooves on a farm track at a walk: four strikes a second in two clip-clop
+// pairs, each a knock and a thump, over the scuff of the ground.
+SoundClip hoof_steps_clip() {
+    const int n = samples_for(1.0);
+    Buffer b = filtered_noise(n, 0xb1, 700, 0.6, false);
+    for (float& x : b) x *= 0.12f;
+    const double strikes[] = {0.08, 0.25, 0.58, 0.75};  // seconds into the loop, clear of its seam
+    Noise noise(0xb2);
+    for (double at : strikes) {
+        Svf knock;
+        knock.set(1300, 2.0, kRate);
+        for (int i = 0; i < samples_for(0.09); ++i) {
+            const double t = seconds_at(static_cast<size_t>(i));
+            const float click = knock.process(noise.next()).band * static_cast<float>(std::exp(-t / 0.012));
+            const float thump = static_cast<float>(std::sin(kTau * 110 * t) * std::exp(-t / 0.03));
+            b[static_cast<size_t>(samples_for(at) + i) % b.size()] += 1.6f * click + 0.6f * thump;
+        }
+    }
+    return finish("hoof_steps", std::move(b), true);
+}
+
 struct Generator {
     const char* name;
     SoundClip (*make)();
@@ -383,6 +503,12 @@ const Generator kGenerators[] = {
     {"music", music_clip, true, 16.0},
     {"wind", wind_clip, true, 4.0},
     {"spray", spray_clip, false, 0.5},
+    {"dog_woof", dog_woof_clip, false, 0.4},
+    {"moo", moo_clip, false, 1.6},
+    {"neigh", neigh_clip, false, 1.4},
+    {"baa", baa_clip, false, 0.9},
+    {"farm_ambience", farm_ambience_clip, true, 6.0},
+    {"hoof_steps", hoof_steps_clip, true, 1.0},
 };
 
 const Generator* find_generator(std::string_view name) {

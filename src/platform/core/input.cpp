@@ -283,6 +283,10 @@ void Input::set_gamepad_axis(std::string_view axis, float value) {
     if (i >= 0) gamepad_[static_cast<size_t>(i)] = value;
 }
 
+void Input::set_gamepad_stick(Vec2 stick) { stick_ = stick; }
+
+Vec2 Input::gamepad_stick() const { return {apply_dead_zone(stick_.x), apply_dead_zone(stick_.y)}; }
+
 void Input::set_pad_button(PadButton button, bool pressed) {
     auto i = static_cast<size_t>(button);
     if (i >= pad_buttons_.size()) return;
@@ -301,6 +305,7 @@ void Input::release_all() {
         if (!is_finished(t.phase)) end_touch(t.id, nullptr, TouchPhase::canceled);
     }
     gamepad_.fill(0);
+    stick_ = {0, 0};
 }
 
 float Input::get_axis(std::string_view axis) const {

@@ -70,6 +70,8 @@ public:
     // A script holding an axis; nullopt lets go.
     void set_axis_override(std::string_view axis, std::optional<float> value);
     void set_gamepad_axis(std::string_view axis, float value);  // -1..1
+    // The gamepad's left stick on its own (x right, y up, each -1..1).
+    void set_gamepad_stick(Vec2 stick);
     void set_pad_button(PadButton button, bool pressed);
     // The window lost focus: every key, button and touch lets go (up edges
     // fire, touches are canceled) and the gamepad axes return to rest.
@@ -90,6 +92,9 @@ public:
     // The same axes by number, for readers that ask every frame.
     enum class Axis { vertical, horizontal, jump };
     float get_axis(Axis axis) const;
+    // The left stick alone, dead zone applied: for readers that steer by the
+    // stick and must not hear the pedals or the keys the axes mix in.
+    Vec2 gamepad_stick() const;
     Vec2 mouse_position() const { return mouse_position_; }
     bool get_mouse_button(int button) const;
     bool get_mouse_button_down(int button) const;
@@ -144,6 +149,7 @@ private:
     std::vector<TouchTrack> tracks_;  // parallel to touches_
     std::array<std::optional<float>, kAxisCount> overrides_{};
     std::array<float, kAxisCount> gamepad_{};
+    Vec2 stick_{0, 0};
     mutable std::vector<std::string> warned_axes_;
 };
 

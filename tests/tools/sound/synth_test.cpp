@@ -22,6 +22,8 @@ const Expected kClips[] = {
     {"siren", 2.0f, true},           {"click", 0.04f, false},     {"level_complete", 1.5f, false},
     {"level_fail", 1.5f, false},     {"coin", 0.3f, false},       {"water", 2.0f, true},
     {"music", 16.0f, true},          {"spray", 0.5f, false},      {"wind", 4.0f, true},
+    {"dog_woof", 0.4f, false},       {"moo", 1.6f, false},        {"neigh", 1.4f, false},
+    {"baa", 0.9f, false},            {"farm_ambience", 6.0f, true}, {"hoof_steps", 1.0f, true},
 };
 
 double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
