@@ -34,7 +34,8 @@ for run in ('first', 'second'):
 farm = os.path.join(root, 'content', 'farm')
 farm_work = work.rstrip('/') + '-farm'
 shutil.rmtree(farm_work, ignore_errors=True)
-for tool, shipped, pattern in (('farm_levels.py', 'scenes', 'Level[0-9][0-9].json'), ('farm_hud.py', 'prefabs', 'Farm*.json')):
+for tool, shipped, patterns in (('farm_levels.py', 'scenes', ['Level[0-9][0-9].json']),
+                                ('farm_hud.py', 'prefabs', ['FarmHud.json', 'FarmSounds.json'])):
     out = os.path.join(farm_work, shipped)
     r = subprocess.run([sys.executable, os.path.join(root, 'tools', 'levels', tool), '--out', out],
                        capture_output=True, text=True)
@@ -42,11 +43,10 @@ for tool, shipped, pattern in (('farm_levels.py', 'scenes', 'Level[0-9][0-9].jso
         print('%s failed:\n%s%s' % (tool, r.stdout, r.stderr))
         failed = True
         continue
-    names = sorted(os.path.basename(p) for p in glob.glob(os.path.join(farm, shipped, pattern)))
-    made = sorted(os.path.basename(p) for p in glob.glob(os.path.join(out, pattern)))
-    # A level is shipped once the prefabs and classes it names are in; until then it is only written.
-    for n in names:
-        if n not in made or \
+    names = sorted(os.path.basename(p) for g in patterns for p in glob.glob(os.path.join(farm, shipped, g)))
+    made = sorted(os.path.basename(p) for g in patterns for p in glob.glob(os.path.join(out, g)))
+    for n in sorted(set(names) | set(made)):
+        if n not in made or n not in names or \
                 not filecmp.cmp(os.path.join(farm, shipped, n), os.path.join(out, n), shallow=False):
             print('farm %s/%s differs from what %s writes' % (shipped, n, tool))
             failed = True

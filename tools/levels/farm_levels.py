@@ -15,7 +15,7 @@ TEXTURES = os.path.normpath(os.path.join(HERE, '../art/textures.cpp'))
 
 W = 9.0              # road width, metres: two lanes of a farm track
 LANE = 2.2           # metres right of the centre line the autopilot drives
-TRUCK_Y = 0.5        # metres: the truck's root above the ground when placed
+TRUCK_Y = 0.6        # metres: the truck's root above the ground at rest
 SKY = [0.62, 0.78, 0.93]
 
 ANIMALS = {  # prefab: (tag, idle clips, walk clips)
@@ -439,13 +439,9 @@ def build(L):
         surf, a, b, mid, yaw = crossing_track(path, t["at"], 24, "Farm Track %d" % (i + 1))
         road["children"].append(surf)
         # a root object: the watch reads the tag of the root of what it meets
-        traffic_objs.append({"prefab": "FarmTractor", "name": "Traffic Tractor %d" % (i + 1), "tag": "Vehical",
-                             "position": pos(a, 0.4), "rotation": [0, r2(yaw + 90), 0],
-                             "comment": "Farm traffic on the track across the road: the first bump warns.",
-                             "overrides": {"": {"components": [
-                                 {"class": "PathFollower", "speed": t.get("speed", 3.5), "loop": True, "turn_speed": 90,
-                                  "points": [pos(b, 0.4), pos(a, 0.4),
-                                             pos(lane_spot(a, b, mid, path, t["at"]), 0.4)]}]}}})
+        traffic_objs.append(pickup("Traffic Tractor %d" % (i + 1), a, yaw + 90, i, {
+            "class": "PathFollower", "speed": t.get("speed", 3.5), "loop": True, "turn_speed": 90,
+            "points": [pos(b), pos(a), pos(lane_spot(a, b, mid, path, t["at"]))]}))
         hazards_objs += crossing_signs(path, t["at"], "Track Sign %d" % (i + 1))
     if hazards_objs:
         objs.append({"name": "On The Way", "children": hazards_objs})
@@ -508,6 +504,30 @@ def build(L):
     comment = "%s: %s. %s Laid out by tools/levels/farm_levels.py." % (name, L["map"], L["story"])
     stats = {"walk": [round(w) for w in walk_lengths], "drive": 0 if pen else round(road_len)}
     return name, dump_scene(comment, objs), stats
+
+def pickup(name, p, yaw, k, follower):
+    """Farm traffic: a small tractor with a trailer of bales, in one box collider, since the watch on the
+    truck counts every collider that enters it as a bump of its own."""
+    paint = ["#2e7d32", "#c62828", "#1565c0"][k % 3]
+    def box(n, at, size, colour):
+        return {"name": n, "position": at,
+                "components": [{"class": "MeshRenderer", "mesh": "box", "size": size, "color": colour}]}
+    def wheel(n, at, d, w):
+        return {"name": n, "position": at, "rotation": [0, 0, 90],
+                "components": [{"class": "MeshRenderer", "mesh": "cylinder", "size": [d, w, d], "color": "#222222"}]}
+    kids = [box("Body", [0, 0.9, 1.0], [1.6, 0.9, 2.4], paint), box("Cab", [0, 1.9, 0.6], [1.4, 1.1, 1.2], "#d9e6ee"),
+            box("Roof", [0, 2.5, 0.6], [1.6, 0.12, 1.4], paint), box("Trailer", [0, 0.9, -2.0], [2.0, 0.3, 3.0], "#7a5632"),
+            wheel("Wheel RL", [-0.95, 0.75, 0.2], 1.5, 0.45), wheel("Wheel RR", [0.95, 0.75, 0.2], 1.5, 0.45),
+            wheel("Wheel FL", [-0.75, 0.4, 1.9], 0.8, 0.3), wheel("Wheel FR", [0.75, 0.4, 1.9], 0.8, 0.3),
+            wheel("Trailer Wheel L", [-1.05, 0.4, -2.0], 0.8, 0.3), wheel("Trailer Wheel R", [1.05, 0.4, -2.0], 0.8, 0.3)]
+    kids += [hay_bale(x, z, name="Bale") for x, z in ((-0.45, -1.4), (0.45, -2.6))]
+    for b in kids[-2:]:
+        b["position"] = [b["position"][0], 1.8, b["position"][2]]
+    return {"name": name, "tag": "Vehical", "position": pos(p), "rotation": [0, r2(yaw), 0],
+            "comment": "Farm traffic on the track across the road: the first bump warns, a later one fails.",
+            "components": [{"class": "RigidBody", "is_kinematic": True},
+                           {"class": "BoxCollider", "size": [2.1, 2.6, 6.4], "center": [0, 1.3, -0.3]}, follower],
+            "children": kids}
 
 def lane_spot(a, b, mid, path, d):
     """The point of the crossing line in the truck's lane. The last point of the back-and-forth walk,
