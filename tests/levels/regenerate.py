@@ -30,4 +30,24 @@ for run in ('first', 'second'):
     if differ or extra:
         failed = True
         break
+# The farm levels and their HUD are written whole from their tables: one run must give the shipped files.
+farm = os.path.join(root, 'content', 'farm')
+farm_work = work.rstrip('/') + '-farm'
+shutil.rmtree(farm_work, ignore_errors=True)
+for tool, shipped, patterns in (('farm_levels.py', 'scenes', ['Level[0-9][0-9].json']),
+                                ('farm_hud.py', 'prefabs', ['FarmHud.json', 'FarmSounds.json'])):
+    out = os.path.join(farm_work, shipped)
+    r = subprocess.run([sys.executable, os.path.join(root, 'tools', 'levels', tool), '--out', out],
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        print('%s failed:\n%s%s' % (tool, r.stdout, r.stderr))
+        failed = True
+        continue
+    names = sorted(os.path.basename(p) for g in patterns for p in glob.glob(os.path.join(farm, shipped, g)))
+    made = sorted(os.path.basename(p) for g in patterns for p in glob.glob(os.path.join(out, g)))
+    for n in sorted(set(names) | set(made)):
+        if n not in made or n not in names or \
+                not filecmp.cmp(os.path.join(farm, shipped, n), os.path.join(out, n), shallow=False):
+            print('farm %s/%s differs from what %s writes' % (shipped, n, tool))
+            failed = True
 sys.exit(1 if failed else 0)

@@ -542,3 +542,101 @@ def loading_spot_marker(spot, yaw=0.0):
     """The LoadingSpotMarker prefab on the ground under a Loading Spot, STOP read from a driver heading `yaw`."""
     x, _, z = spot["position"]
     return {"prefab": "LoadingSpotMarker", "name": "Loading Spot Marker", "position": [x, 0, z], "rotation": [0, yaw, 0]}
+
+# ---- Farm pieces: post-and-rail fences that hold a vehicle (a slippery wall behind the rails, so a
+# truck slides along and reverses away), leafy trees, crop fields and hay bales, all plain meshes.
+FARM_FENCE_H = 1.3      # metres, rail height
+FARM_POST_STEP = 3.0    # metres between posts
+FARM_RUN = 12.0         # metres: longest fence run, so gaps can be cut where a track crosses
+FARM_WOOD = "#8b6a43"
+
+def fence_run(name, a, b, wall=True, colour=FARM_WOOD):
+    """A straight fence from a to b (x, z): posts, two rails and, with `wall`, a tall low-friction collider."""
+    L = math.dist(a, b)
+    yaw = yaw_of(b[0] - a[0], b[1] - a[1])
+    kids = [{"name": "Rail", "position": [0, y, 0],
+             "components": [{"class": "MeshRenderer", "mesh": "box", "size": [0.1, 0.16, r2(L + 0.1)], "color": colour}]}
+            for y in (0.55, 1.1)]
+    n = max(1, round(L / FARM_POST_STEP))
+    for i in range(n + 1):
+        kids.append({"name": "Post", "position": [0, 0.65, r2(-L / 2 + L * i / n)],
+                     "components": [{"class": "MeshRenderer", "mesh": "box", "size": [0.18, FARM_FENCE_H, 0.18],
+                                     "color": colour}]})
+    comps = [{"class": "BoxCollider", "size": [0.4, 3.0, r2(L)], "center": [0, 1.2, 0], "friction": 0.05}] if wall else []
+    return {"name": name, "position": [r2((a[0] + b[0]) / 2), 0, r2((a[1] + b[1]) / 2)], "rotation": [0, r2(yaw), 0],
+            "components": comps, "children": kids}
+
+def fence_line(name, pts, skip=lambda x, z: False, wall=True):
+    """Fence runs along a polyline of (x, z) points, each at most FARM_RUN long; runs whose middle
+    `skip` accepts are left open."""
+    out = []
+    for a, b in zip(pts, pts[1:]):
+        k = max(1, math.ceil(math.dist(a, b) / FARM_RUN))
+        for i in range(k):
+            p = (a[0] + (b[0] - a[0]) * i / k, a[1] + (b[1] - a[1]) * i / k)
+            q = (a[0] + (b[0] - a[0]) * (i + 1) / k, a[1] + (b[1] - a[1]) * (i + 1) / k)
+            if skip((p[0] + q[0]) / 2, (p[1] + q[1]) / 2):
+                continue
+            out.append(fence_run("%s %d" % (name, len(out) + 1), p, q, wall))
+    return out
+
+def road_fences(path, width, clear=1.0, skip=lambda x, z: False, arc_step=10):
+    """Fences on both edges of the road, `clear` metres past its edge, following the bends in chords."""
+    out = []
+    for side, tag in ((1, "Left"), (-1, "Right")):
+        off = side * (width / 2 + clear)
+        for i, p in enumerate(path.pieces):
+            if p[0] == 'line':
+                ts = [0.0, 1.0]
+            else:
+                k = max(1, round(abs(p[4] - p[3]) / arc_step))
+                ts = [j / k for j in range(k + 1)]
+            pts = []
+            for t in ts:
+                (x, z), (hx, hz) = path.at(p, t)
+                pts.append((x - hz * off, z + hx * off))
+            out += fence_line("Fence %s %d" % (tag, i + 1), pts, skip)
+    return out
+
+def leafy_tree(x, z, scale, shade=0):
+    """A broadleaf tree: trunk and a two-ball crown, four greens by `shade`."""
+    green = ["#4f7d32", "#5a8a3a", "#3f6e2c", "#6b9440"][shade % 4]
+    return {"name": "Tree", "position": [r2(x), 0, r2(z)], "scale": r2(scale), "children": [
+        {"name": "Trunk", "position": [0, 1.4, 0],
+         "components": [{"class": "MeshRenderer", "mesh": "cylinder", "size": [0.45, 2.8, 0.45], "color": "#6b4a2b"}]},
+        {"name": "Crown", "position": [0, 3.9, 0],
+         "components": [{"class": "MeshRenderer", "mesh": "sphere", "size": [3.8, 3.2, 3.8], "color": green}]},
+        {"name": "Top", "position": [0.4, 5.1, -0.3],
+         "components": [{"class": "MeshRenderer", "mesh": "sphere", "size": [2.6, 2.2, 2.6], "color": green}]}]}
+
+def crop_field(name, x, z, yaw, w, l, crop="#7fa83a", soil="#6e5234", row=1.6):
+    """A ploughed patch with rows of a crop along its length."""
+    kids = []
+    n = max(1, int(w / row))
+    for i in range(n):
+        kids.append({"name": "Row", "position": [r2(-w / 2 + row * (i + 0.5)), 0.25, 0],
+                     "components": [{"class": "MeshRenderer", "mesh": "box", "size": [0.7, 0.5, r2(l - 1.5)],
+                                     "color": crop}]})
+    return {"name": name, "position": [r2(x), 0.01, r2(z)], "rotation": [0, r2(yaw), 0],
+            "components": [{"class": "MeshRenderer", "mesh": "box", "size": [r2(w), 0.02, r2(l)], "color": soil}],
+            "children": kids}
+
+def hay_bale(x, z, yaw=0.0, y=0.0, name="Hay Bale"):
+    """A round bale lying on its side, 1.5 m across."""
+    return {"name": name, "position": [r2(x), r2(y + 0.75), r2(z)], "rotation": [0, r2(yaw), 90],
+            "components": [{"class": "MeshRenderer", "mesh": "cylinder", "size": [1.5, 1.2, 1.5], "color": "#d6b04c"}]}
+
+def free_spots(path, clear, reach, area, count, seed, spacing, taken=()):
+    """Up to `count` points in `area` between `clear` and `reach` metres from the road, `spacing` apart
+    and outside every (x, z, radius) of `taken`."""
+    rnd = random.Random(seed)
+    placed, tries = [], 0
+    while len(placed) < count and tries < count * 200:
+        tries += 1
+        x = rnd.uniform(area[0], area[1]); z = rnd.uniform(area[2], area[3])
+        d = path.distance(x, z)
+        if d < clear or d > reach: continue
+        if any(math.dist((x, z), q) < spacing for q in placed): continue
+        if any(math.dist((x, z), (tx, tz)) < tr for tx, tz, tr in taken): continue
+        placed.append((x, z))
+    return placed, rnd
