@@ -194,17 +194,23 @@ int main(int argc, char** argv) {
     // stays well inside a frame) and Level01's triangles at 1280x720.
     engine::PrivateDisplay display;
     std::string why;
-    std::optional<double> fps, triangles, first_frame, peak;
+    std::optional<double> fps, triangles, first_frame, first_ever, peak;
     const bool windowed = display.ensure(why);
     if (windowed) {
+        // The game keeps its generated textures between runs: a cache folder of
+        // this run's own, so the first start below draws them all, as a new
+        // build's first start does, and the player's folder is left alone.
+        setenv("XDG_CACHE_HOME", (fs::path(data) / "cache").c_str(), 1);
         // Process start to the first picture on screen, 1280x720, median of
         // several starts (the game reports when its first swap returned).
         std::vector<double> starts;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 8; ++i) {
             const Run r = run({game, "--scene", "Level01", "--window", "1280x720", "--frames", "1", "--data-dir",
                                data, "--stats"});
-            if (r.stats.count("first_frame_clock_ns"))
-                starts.push_back((r.stats.at("first_frame_clock_ns") - static_cast<double>(r.spawned_ns)) / 1e6);
+            if (!r.stats.count("first_frame_clock_ns")) continue;
+            const double ms = (r.stats.at("first_frame_clock_ns") - static_cast<double>(r.spawned_ns)) / 1e6;
+            if (i == 0) first_ever = ms;
+            else starts.push_back(ms);
         }
         if (!starts.empty()) first_frame = median(starts);
         const Run paced = run({game, "--autoplay", "--scene", "Level01", "--window", "240x136", "--frames", "900",
@@ -220,6 +226,7 @@ int main(int argc, char** argv) {
                     "%", 3, true});
     rows.push_back({"Level01 triangles a frame at 1280x720", triangles, "", 15000, true});
     rows.push_back({"windowed start to first frame, 1280x720", first_frame, "ms", 100, true});
+    rows.push_back({"windowed start, first run of a build", first_ever, "ms", 100, true});
     rows.push_back({"windowed peak memory, Level01 1280x720", peak, "MiB", 64, true});
     if (!windowed)
         for (Row& r : rows)

@@ -25,6 +25,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_system.h"
 #include "platform/render/screenshot.h"
+#include "platform/render/texture_disk_cache.h"
 #include "platform/render/window.h"
 #include "app/sdl_input.h"
 
@@ -264,10 +265,15 @@ bool GameApp::open_window() {
         engine::Content& content = *world_.scenes().content();
         wo.title = build_text(content, "title", "Snow Plow");
         wo.app_id = identifier_of(content);
-        const art::Image icon = art::app_icon(build_text(content, "icon", "snowplow"), kWindowIconSize)
-                                    .value_or(art::app_icon(kWindowIconSize));
-        wo.icon_rgba = icon.rgba;
-        wo.icon_size = icon.width;
+        // Pictures drawn on the way to the first frame are read back from the last run.
+        const engine::TextureDiskCache kept = engine::TextureDiskCache::for_this_build();
+        const std::string icon_name = build_text(content, "icon", "snowplow");
+        const std::optional<art::Image> icon =
+            kept.get("app_icon_" + icon_name + "@" + std::to_string(kWindowIconSize), [&] {
+                return std::optional(art::app_icon(icon_name, kWindowIconSize).value_or(art::app_icon(kWindowIconSize)));
+            });
+        wo.icon_rgba = icon->rgba;
+        wo.icon_size = icon->width;
         wo.width = options_.window_width;
         wo.height = options_.window_height;
         wo.fullscreen = options_.fullscreen;
@@ -279,6 +285,7 @@ bool GameApp::open_window() {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         window_ = engine::Window::create(wo, error);
         if (window_ && !engine::Graphics::install(*window_, error)) window_.reset();
+        if (window_) engine::Graphics::current()->renderer().textures().set_disk_cache(kept);
     } else {
         error = "no display found";
     }

@@ -33,7 +33,7 @@ std::unique_ptr<GpuTexture> TextureCache::upload(const art::Image& image, std::s
 std::unique_ptr<GpuTexture> TextureCache::make(std::string_view name) {
     TextureOptions options;
     options.repeat = !is_sprite(name);
-    if (std::optional<art::Image> generated = art::generate_texture(name)) return upload(*generated, name);
+    if (std::optional<art::Image> drawn = generated(name, name, 0, 0)) return upload(*drawn, name);
     std::filesystem::path path{std::string(name)};
     if (path.is_relative() && !folder_.empty()) path = std::filesystem::path(folder_) / path;
     std::error_code ec;
@@ -73,7 +73,7 @@ const GpuTexture& TextureCache::get(std::string_view name, float width, float he
                                 name.data(), w, h);
     const std::string_view key(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
     if (const GpuTexture* made = find_sized(key)) return *made;
-    return keep_sized(key, name, art::generate_texture(name, w, h));
+    return keep_sized(key, name, generated(key, name, w, h));
 }
 
 const GpuTexture& TextureCache::rounded(float width, float height, float radius) {
@@ -87,6 +87,15 @@ const GpuTexture& TextureCache::rounded(float width, float height, float radius)
     const std::string_view key(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
     if (const GpuTexture* made = find_sized(key)) return *made;
     return keep_sized(key, "rounded", art::rounded_panel(w, h, static_cast<float>(r)));
+}
+
+// A generator's picture (at its own size when `width` is 0), from the disk
+// cache when this build kept one under `key`.
+std::optional<art::Image> TextureCache::generated(std::string_view key, std::string_view name, int width,
+                                                  int height) const {
+    return disk_.get(key, [&] {
+        return width > 0 ? art::generate_texture(name, width, height) : art::generate_texture(name);
+    });
 }
 
 const GpuTexture* TextureCache::find_sized(std::string_view key) {

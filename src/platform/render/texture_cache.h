@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/render/gpu.h"
+#include "platform/render/texture_disk_cache.h"
 #include "tools/art/image.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ public:
 
     // Folder for texture names that are file paths (e.g. "content/textures").
     void set_search_folder(std::string folder) { folder_ = std::move(folder); }
+    // Where generated pictures are kept between runs; none by default.
+    void set_disk_cache(TextureDiskCache cache) { disk_ = std::move(cache); }
 
     const GpuTexture& get(std::string_view name);
     // A picture drawn from shapes (icons, pads) made for `width` x `height`
@@ -48,7 +51,10 @@ private:
     const GpuTexture* find_sized(std::string_view key);
     const GpuTexture& keep_sized(std::string_view key, std::string_view name, const std::optional<art::Image>& drawn);
 
+    std::optional<art::Image> generated(std::string_view key, std::string_view name, int width, int height) const;
+
     std::string folder_;
+    TextureDiskCache disk_;
     std::map<std::string, std::unique_ptr<GpuTexture>, std::less<>> by_name_;
     std::unordered_map<const art::Image*, std::unique_ptr<GpuTexture>> by_image_;
     std::unique_ptr<GpuTexture> white_, missing_;
