@@ -39,4 +39,5 @@ shoot level03-loop 50 --scene Level03 --autoplay
 shoot level06-garden 40 --scene Level06 --autoplay      # plowing round the garden path
 shoot level07-snow-block 60.4 --scene Level07 --autoplay # the truck reaches the drift (won at about 61 s)
 scenario docs/pictures/level04.scn level04-handover level04-barrier level04-stretcher
+scenario docs/pictures/farm.scn farm-walk-to-truck farm-truck-at-barn
 shoot level10-traffic 22.5 --scene Level10 --autoplay   # oncoming traffic on the city road
