@@ -6,6 +6,7 @@
 #include "game/state/gameplay_script.h"
 #include "game/state/scene_helpers.h"
 #include "game/vehicle/car_main.h"
+#include "game/vehicle/player_controls.h"
 #include "platform/core/class_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/probes.h"
@@ -15,9 +16,6 @@ ENGINE_REGISTER(Autopilot);
 
 namespace {
 constexpr float kStopDeceleration = 3;  // m/s², what braking for a stop counts on
-
-// Names of the HUD's driving buttons, as the level scenes call them.
-const char* kButtonNames[] = {"Accelerator", "Reverse", "Steer Left", "Steer Right", "Handbrake"};
 
 engine::PointerHandler* pointer_target(engine::GameObject* o) {
     if (!o) return nullptr;
@@ -55,43 +53,52 @@ void Autopilot::describe(engine::Fields& f) {
     f.field("stuck_seconds", stuck_seconds);
     f.field("reverse_seconds", reverse_seconds);
     f.field("next_point", next_point);
+    f.field("walk_routes", walk_routes);
+    f.field("walk_arrive_radius", walk_arrive_radius);
+    f.field("walk_full_turn", walk_full_turn);
+    f.field("walk_ramp_push", walk_ramp_push);
+    f.field("walk_ramp_points", walk_ramp_points);
+    f.field("walk_stuck_seconds", walk_stuck_seconds);
+    f.field("walk_stuck_speed", walk_stuck_speed);
+    f.field("walk_back_seconds", walk_back_seconds);
+    f.field("walk_back_distance", walk_back_distance);
+    f.field("walk_point", walk_point);
 }
 
 void Autopilot::start() {
     if (!route) route = world().find_any(route_name);
-    if (engine::GameObject* o = world().find("CarMain")) car_main_ = o->get_component<CarMain>();
+    controls_ = std::make_unique<PlayerControls>(world(), PlayerControls::Hands::buttons);
+    car_main_ = controls_->car_main();
     if (engine::GameObject* o = world().find("Gameplay Script")) level_ = o->get_component<GamePlay_Script>();
     if (!route || route->child_count() == 0)
         engine::Log::warning("Autopilot: no route '" + route_name + "' with points in this scene");
     if (!car_main_) engine::Log::warning("Autopilot: no CarMain in this scene");
 }
 
-engine::GameObject* Autopilot::button_object(Button b) const {
-    return world().find(kButtonNames[static_cast<int>(b)]);
-}
-
-void Autopilot::press(Button b, bool on) {
-    held_[static_cast<int>(b)] = on;
-    // The on-screen button when it is there, else CarMain's handler directly.
-    if (engine::PointerHandler* p = pointer_target(button_object(b))) {
-        if (on) p->pointer_down();
-        else p->pointer_up();
-        return;
-    }
-    CarMain* car = car_main_.get();
-    if (!car) return;
+void Autopilot::hold(Button b, bool on) {
+    // The pedals share one wish: reverse wanted backs, the accelerator forward.
     switch (b) {
-        case Button::accelerator: on ? car->AcceleratorDown(nullptr) : car->AcceleratorUp(nullptr); break;
-        case Button::reverse: car->isReversePressed = on; break;
-        case Button::left: on ? car->SteerLeftDown() : car->SteerLeftUp(); break;
-        case Button::right: on ? car->SteerRightDown() : car->SteerRightUp(); break;
-        case Button::handbrake: on ? car->HandBrakeDown() : car->HandBrakeUp(); break;
+        case Button::accelerator:
+            if (on) wish_.forward = 1;
+            else if (wish_.forward > 0) wish_.forward = 0;
+            break;
+        case Button::reverse:
+            if (on) wish_.forward = -1;
+            else if (wish_.forward < 0) wish_.forward = 0;
+            break;
+        case Button::left:
+            if (on) wish_.turn = -1;
+            else if (wish_.turn < 0) wish_.turn = 0;
+            break;
+        case Button::right:
+            if (on) wish_.turn = 1;
+            else if (wish_.turn > 0) wish_.turn = 0;
+            break;
+        case Button::handbrake: wish_.brake = on; break;
     }
 }
 
-void Autopilot::release_all() {
-    for (int b = 0; b < 5; ++b) hold(static_cast<Button>(b), false);
-}
+void Autopilot::release_all() { wish_ = {}; }
 
 bool Autopilot::press_objective_ok() {
     if (!level_ || !level_->objective_dailoug || !level_->objective_dailoug->active_in_hierarchy()) return false;
@@ -125,6 +132,15 @@ void Autopilot::steer_by(float err, bool backwards) {
 
 void Autopilot::update() {
     if (press_objective_ok()) return;
+    switch (controls_->look()) {
+        case PlayerControls::Controlled::animal: walk(); break;
+        case PlayerControls::Controlled::vehicle: drive(); break;
+        case PlayerControls::Controlled::nothing: release_all(); break;
+    }
+    controls_->steer(wish_);
+}
+
+void Autopilot::drive() {
     CarMain* main = car_main_.get();
     CarMain::Car* car = main ? main->getSelectedCar() : nullptr;
     if (!car || !route || route->child_count() == 0 || (level_ && level_->level_complete_or_fail_event)) {
@@ -188,6 +204,7 @@ void Autopilot::follow_hand_over(const engine::GameObject& car) {
     driving_ = &car;
     if (first) return;
     release_all();
+    controls_->let_go();
     slow_for_ = reversing_for_ = 0;
     held_at_stop_ = false;
     // The new vehicle picks up the route at the nearest point in front of it.
@@ -240,4 +257,82 @@ bool Autopilot::approach_stop(float speed, float distance) {
     hold(Button::reverse, speed > 0.3f);
     hold(Button::handbrake, speed <= 0.3f);
     return true;
+}
+
+// ---- walking an animal
+
+void Autopilot::start_walk(const engine::GameObject& animal) {
+    walking_ = &animal;
+    walk_point = 0;
+    walk_slow_for_ = walk_back_for_ = 0;
+    walk_backs_ = 0;
+    walk_route_.reset();
+    // Its route is the one that starts nearest where it stands.
+    float best = 1e30f;
+    for (const std::string& name : walk_routes) {
+        engine::GameObject* r = world().find_any(name);
+        if (!r || r->child_count() == 0) continue;
+        engine::Vec3 d = r->child(0).transform().position() - animal.transform().position();
+        d.y = 0;
+        if (glm::length(d) < best) best = glm::length(d), walk_route_ = r;
+    }
+    if (!walk_route_) engine::Log::warning("Autopilot: no animal route with points in this scene");
+}
+
+void Autopilot::walk() {
+    const engine::GameObject* animal = controls_->body();
+    if (animal != walking_) start_walk(*animal);
+    engine::GameObject* r = walk_route_.get();
+    const int count = r ? static_cast<int>(r->child_count()) : 0;
+    if (walk_point >= count) {  // the route's end and not loaded: nothing more it knows to do
+        wish_ = {};
+        return;
+    }
+    const float dt = world().time().delta_time;
+    const engine::Vec3 at = controls_->position();
+    const engine::Vec3 forward = controls_->forward();
+    engine::Vec3 gap = r->child(static_cast<size_t>(walk_point)).transform().position() - at;
+    gap.y = 0;
+    // Reached, or passed close by.
+    if (glm::length(gap) < walk_arrive_radius ||
+        (glm::length(gap) < 2 * walk_arrive_radius && glm::dot(forward, gap) < 0)) {
+        ++walk_point;
+        return walk();
+    }
+    const float err = heading_error(forward, gap);
+    report_walk(at, err);
+    if (walk_back_for_ > 0) {
+        walk_back_for_ -= dt;
+        engine::Vec3 backed = at - walk_stuck_at_;
+        backed.y = 0;
+        if (glm::length(backed) > walk_back_distance) walk_back_for_ = 0;
+        wish_ = {.forward = -1, .turn = 0.5f * static_cast<float>(walk_back_turn_)};
+        return;
+    }
+    const bool ramp = walk_point >= count - walk_ramp_points;
+    wish_.turn = std::clamp(err / walk_full_turn, -1.0f, 1.0f);
+    // Far off the way: mostly turn; on the ramp: slowly.
+    wish_.forward = std::abs(err) > 90 ? 0.3f : ramp ? walk_ramp_push : 1.0f;
+    wish_.brake = false;
+    walk_slow_for_ = std::abs(controls_->walking_speed()) < walk_stuck_speed ? walk_slow_for_ + dt : 0;
+    if (walk_slow_for_ > walk_stuck_seconds) {
+        walk_slow_for_ = 0;
+        walk_back_for_ = walk_back_seconds;
+        walk_stuck_at_ = at;
+        // Backing round toward the point the first time, the other way the next.
+        const int toward = err >= 0 ? 1 : -1;
+        walk_back_turn_ = ++walk_backs_ % 2 == 1 ? toward : -toward;
+    }
+}
+
+// Where the walk stands, every two seconds in the debug log, for whoever tunes a level.
+void Autopilot::report_walk(engine::Vec3 at, float err) {
+    const float now = static_cast<float>(world().time().time);
+    if (now - walk_report_time_ < 2) return;
+    walk_report_time_ = now;
+    engine::Log::debug("autopilot: walking " + walking_->name() + " at (" + std::to_string(int(at.x)) + ", " +
+                       std::to_string(int(at.z)) + ") to point " + std::to_string(walk_point + 1) + ", " +
+                       std::to_string(int(err)) + " degrees off, " +
+                       std::to_string(controls_->walking_speed()).substr(0, 4) + " m/s" +
+                       (walk_back_for_ > 0 ? ", backing off" : ""));
 }

@@ -71,10 +71,15 @@ void NoviceDriver::describe(engine::Fields& f) {
     f.field("back_up_seconds", back_up_seconds);
     f.field("tap_labels", tap_labels);
     f.field("watch_arrow", watch_arrow);
+    f.field("walk_stuck_speed", walk_stuck_speed);
+    f.field("walk_stuck_seconds", walk_stuck_seconds);
+    f.field("walk_back_seconds", walk_back_seconds);
+    f.field("walk_back_distance", walk_back_distance);
 }
 
 void NoviceDriver::start() {
-    if (engine::GameObject* o = world().find("CarMain")) car_main_ = o->get_component<CarMain>();
+    controls_ = std::make_unique<PlayerControls>(world(), PlayerControls::Hands::keys);
+    car_main_ = controls_->car_main();
     if (!car_main_) engine::Log::warning("NoviceDriver: no CarMain in this scene");
     physics_ = &world().system<engine::PhysicsWorld>();
     tap_cooldown_ = 2 * reaction_seconds;
@@ -86,12 +91,22 @@ void NoviceDriver::update() {
     const float now = static_cast<float>(world().time().time);
     tap_cooldown_ -= world().time().unscaled_delta_time;
     if (tap_cooldown_ <= 0 && tap_shown_buttons()) tap_cooldown_ = 1;
-    CarMain::Car* car = car_main_ ? car_main_->getSelectedCar() : nullptr;
+    const PlayerControls::Controlled now_controlling = controls_->look();
+    const bool walking = now_controlling == PlayerControls::Controlled::animal;
+    if (walking != was_walking_) {  // from walking to driving or back: what was seen is of no use
+        was_walking_ = walking;
+        count_ = 0, newest_ = -1;
+        stuck_for_ = backing_for_ = 0;
+        driving_ = nullptr;
+    }
+    if (walking) return walk(now, dt);
+    CarMain::Car* car = now_controlling == PlayerControls::Controlled::vehicle ? car_main_->getSelectedCar() : nullptr;
     if (!car) return press({});
     if (&car->game_object() != driving_) {  // a new vehicle: start afresh
         driving_ = &car->game_object();
         stuck_for_ = backing_for_ = 0;
     }
+    // The slot first: looking compares with the sight before it.
     newest_ = (newest_ + 1) % static_cast<int>(sights_.size());
     count_ = std::min(count_ + 1, static_cast<int>(sights_.size()));
     sights_[static_cast<size_t>(newest_)] = look(*car);
@@ -220,11 +235,64 @@ float NoviceDriver::pick_direction(const Sight& s) const {
     return best_angle;
 }
 
+void NoviceDriver::remember(const Sight& s) {
+    newest_ = (newest_ + 1) % static_cast<int>(sights_.size());
+    count_ = std::min(count_ + 1, static_cast<int>(sights_.size()));
+    sights_[static_cast<size_t>(newest_)] = s;
+}
+
 void NoviceDriver::press(Keys k) {
-    engine::Input& input = world().input();
-    input.set_axis_override("Vertical", static_cast<float>(k.vertical));
-    input.set_axis_override("Horizontal", static_cast<float>(k.horizontal));
+    controls_->steer({.forward = static_cast<float>(k.vertical), .turn = static_cast<float>(k.horizontal)});
     last_vertical_ = k.vertical;
+}
+
+// ---- walking an animal
+
+void NoviceDriver::walk(float now, float dt) {
+    engine::GameObject& animal = *controls_->body();
+    Sight s;
+    s.time = now;
+    s.speed_kmh = 3.6f * controls_->walking_speed();
+    if (engine::GameObject* arrow = watch_arrow ? shown_arrow(animal) : nullptr) {
+        s.arrow_shown = true;
+        s.arrow_turn = wrap_degrees(heading_of(arrow->transform().forward()) - heading_of(animal.transform().forward()));
+    }
+    remember(s);
+    const Sight& seen = seen_a_reaction_ago(now);
+    const PlayerControls::Wish wish = decide_walk(seen, dt);
+    controls_->steer(wish);
+    if (now - report_time_ >= 2) {
+        report_time_ = now;
+        const engine::Vec3 at = animal.transform().position();
+        engine::Log::debug("novice: walking " + animal.name() + " at (" + std::to_string(int(at.x)) + ", " +
+                           std::to_string(int(at.z)) + ") " + std::to_string(seen.speed_kmh / 3.6f).substr(0, 4) +
+                           " m/s, arrow " + (seen.arrow_shown ? std::to_string(int(seen.arrow_turn)) : std::string("hidden")) +
+                           (backing_for_ > 0 ? ", backing off" : ""));
+    }
+    last_vertical_ = 0;
+}
+
+PlayerControls::Wish NoviceDriver::decide_walk(const Sight& s, float dt) {
+    if (backing_for_ > 0) {
+        backing_for_ -= dt;
+        engine::Vec3 backed = controls_->position() - backed_from_;
+        backed.y = 0;
+        if (glm::length(backed) > walk_back_distance) backing_for_ = 0;
+        return {.forward = -1, .turn = 0.5f * static_cast<float>(back_up_steer_)};
+    }
+    // The knob pushed all the way toward where the arrow points, seen from
+    // behind the animal; when it points behind, straight sideways.
+    const float goal = s.arrow_shown ? std::clamp(s.arrow_turn, -90.0f, 90.0f) : 0;
+    const PlayerControls::Wish push{.forward = std::cos(glm::radians(goal)), .turn = std::sin(glm::radians(goal))};
+    stuck_for_ = std::abs(s.speed_kmh) < 3.6f * walk_stuck_speed ? stuck_for_ + dt : 0;
+    if (stuck_for_ > walk_stuck_seconds) {
+        stuck_for_ = 0;
+        backing_for_ = walk_back_seconds;
+        backed_from_ = controls_->position();
+        back_up_steer_ = goal >= 0 ? 1 : -1;  // backing with the knob to the arrow's side turns toward it
+        return {.forward = -1, .turn = 0.5f * static_cast<float>(back_up_steer_)};
+    }
+    return push;
 }
 
 bool NoviceDriver::tap_shown_buttons() {

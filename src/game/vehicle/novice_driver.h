@@ -10,10 +10,16 @@
 // Its whole policy is `decide()`: follow the arrow, keep off what stands in the
 // way, slow down when the way ahead closes, and when stuck (pressing on but not
 // moving) back up with the wheel turned and try again.
+//
+// While an animal is walked (a joystick is shown) it pushes the knob all the
+// way toward the arrow over the animal, as it saw it a reaction time ago, and
+// pulls it back for a moment when the animal stands stuck.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/vehicle/player_controls.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 
@@ -37,6 +43,10 @@ public:
     float back_up_seconds = 2;       // s of reversing with the wheel turned
     std::vector<std::string> tap_labels{"OK", "NEXT"};  // buttons a player taps when shown
     bool watch_arrow = true;         // false drives as if the guide arrow were turned off
+    float walk_stuck_speed = 0.1f;   // m/s; slower than this while pushing counts as stuck
+    float walk_stuck_seconds = 2;    // s of being stuck before pulling the knob back
+    float walk_back_seconds = 0.8f;  // s of backing off at most
+    float walk_back_distance = 1.5f; // m backed off at most
 
     void describe(engine::Fields& f) override;
     void start() override;
@@ -65,6 +75,9 @@ private:
     Sight look(engine::CarController& car);
     const Sight& seen_a_reaction_ago(float now) const;
     Keys decide(const Sight& s, float dt);
+    void walk(float now, float dt);
+    PlayerControls::Wish decide_walk(const Sight& s, float dt);
+    void remember(const Sight& s);
     float pick_direction(const Sight& s) const;
     void press(Keys k);
     void report(const engine::CarController& car, const Sight& seen, Keys keys, float now);
@@ -73,6 +86,9 @@ private:
     void read_hints(Sight& s) const;
 
     engine::Ref<CarMain> car_main_;
+    std::unique_ptr<PlayerControls> controls_;
+    bool was_walking_ = false;
+    engine::Vec3 backed_from_{0, 0, 0};  // where the animal stood stuck
     engine::PhysicsWorld* physics_ = nullptr;
     const engine::GameObject* driving_ = nullptr;  // the vehicle driven last frame
     // The last second or so of sights, oldest overwritten first.

@@ -133,7 +133,16 @@ Input::Input() {
 void Input::begin_frame(float real_time_seconds) {
     now_ = real_time_seconds;
     if (edges_) clear_edges();
-    if (touches_.empty()) return;
+    if (!touches_.empty()) next_touch_phases();
+    if (queued_.empty()) return;
+    std::vector<std::function<void(Input&)>> feeds;
+    feeds.swap(queued_);
+    for (const auto& feed : feeds) feed(*this);
+}
+
+void Input::feed_next_frame(std::function<void(Input&)> feed) { queued_.push_back(std::move(feed)); }
+
+void Input::next_touch_phases() {
     drop_finished_touches();
     for (size_t i = 0; i < touches_.size(); ++i) {
         Touch& t = touches_[i];

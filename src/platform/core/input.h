@@ -5,6 +5,7 @@
 //
 // Screen points count from the bottom-left corner, y up, in pixels.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ public:
     // down/up edges clear, touches that ended or were canceled last frame are
     // dropped and began/moved touches become stationary. A key or touch that
     // went down and let go within one frame lets go now, so neither edge of a
-    // quick tap is lost.
+    // quick tap is lost. Then the feeds queued by feed_next_frame run.
     void begin_frame(float real_time_seconds);
 
     // Feeding
@@ -67,6 +68,10 @@ public:
     void touch_move(int id, Vec2 p);
     void touch_up(int id, Vec2 p);
     void touch_cancel(int id);
+    // Game code standing in for a player (a driver, mid-frame) feeds here: the
+    // feed runs at the start of the next frame, as the platform's events do,
+    // so every reader sees its touches and edges for one whole frame.
+    void feed_next_frame(std::function<void(Input&)> feed);
     // A script holding an axis; nullopt lets go.
     void set_axis_override(std::string_view axis, std::optional<float> value);
     void set_gamepad_axis(std::string_view axis, float value);  // -1..1
@@ -132,6 +137,7 @@ private:
     void end_touch(int id, const Vec2* p, TouchPhase phase);
     void clear_edges();
     void drop_finished_touches();
+    void next_touch_phases();
     const ButtonState* key_state(Key key) const;
     const ButtonState* mouse_state(int button) const;
 
@@ -151,6 +157,7 @@ private:
     std::array<float, kAxisCount> gamepad_{};
     Vec2 stick_{0, 0};
     mutable std::vector<std::string> warned_axes_;
+    std::vector<std::function<void(Input&)>> queued_;  // fed at the next begin_frame
 };
 
 }  // namespace engine

@@ -231,6 +231,30 @@ TEST(Input, QuickTapShowsBothPhases) {
     EXPECT_EQ(in.touch(0).position, Vec2(40, 40));
 }
 
+// What game code feeds mid-frame (a driver's thumb) waits for the next frame
+// and then lasts the whole of it, as the platform's events do: a lift is not
+// dropped before anyone reads it, a press edge not cleared.
+TEST(Input, FeedsForTheNextFrameLastThatWholeFrame) {
+    Input in;
+    in.begin_frame(0);
+    in.feed_next_frame([](Input& i) { i.touch_down(9, {10, 10}); });
+    in.feed_next_frame([](Input& i) { i.set_mouse_button(0, true); });
+    EXPECT_EQ(in.touch_count(), 0) << "fed before the frame it was meant for";
+    in.begin_frame(0.1f);
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::began);
+    EXPECT_TRUE(in.get_mouse_button_down(0));
+    in.feed_next_frame([](Input& i) { i.touch_up(9, {12, 10}); });
+    in.begin_frame(0.2f);
+    ASSERT_EQ(in.touch_count(), 1);
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::ended);
+    EXPECT_EQ(in.touch(0).position, Vec2(12, 10));
+    EXPECT_FALSE(in.get_mouse_button_down(0));
+    EXPECT_TRUE(in.get_mouse_button(0));
+    in.begin_frame(0.3f);
+    EXPECT_EQ(in.touch_count(), 0);
+}
+
 TEST(Input, ReleaseAllLetsEverythingGo) {
     Input in;
     in.begin_frame(0);
