@@ -15,6 +15,7 @@ TEXTURES = os.path.normpath(os.path.join(HERE, '../art/textures.cpp'))
 
 W = 9.0              # road width, metres: two lanes of a farm track
 LANE = 2.2           # metres right of the centre line the autopilot drives
+BEND_CLEAR = 2.5     # metres the fence on a bend's inside stands further out
 TRUCK_Y = 0.6        # metres: the truck's root above the ground at rest
 SKY = [0.62, 0.78, 0.93]
 GATEWAY = 5.0        # metres: the opening cut in a paddock fence where a walk passes (the animal turns in ~4 m)
@@ -337,7 +338,7 @@ def build(L):
     dirt = texture("dirt", "garden_path")
     road = {"name": "Road", "children": road_surface(path, W, texture=dirt)}
     extra = []
-    fences = road_fences(path, W, skip=fence_gap)
+    fences = road_fences(path, W, skip=fence_gap, bend_clear=BEND_CLEAR)
     ef = Frame(end, end_heading)
     fences.append(fence_run("End Fence", ef.at(-W / 2 - 1, 1.5), ef.at(W / 2 + 1, 1.5)))
     road["children"] += [{"name": "Yard Ground", "position": pos(fr.at(0, (yard_front - yard_v) / 2), -0.006),
