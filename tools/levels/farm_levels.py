@@ -15,8 +15,14 @@ TEXTURES = os.path.normpath(os.path.join(HERE, '../art/textures.cpp'))
 
 W = 9.0              # road width, metres: two lanes of a farm track
 LANE = 2.2           # metres right of the centre line the autopilot drives
+BEND_CLEAR = 2.5     # metres the fence on a bend's inside stands further out
 TRUCK_Y = 0.6        # metres: the truck's root above the ground at rest
 SKY = [0.62, 0.78, 0.93]
+GATEWAY = 5.0        # metres: the opening cut in a paddock fence where a walk passes (the animal turns in ~4 m)
+WALK_CLEAR = 1.5     # metres at least between a walk's line and a fence wall outside a gateway
+OBSTACLE_REACH = 0.5  # metres a gate's or bale stack's zone reaches past its solid
+CORNER_CLEAR = 3.0   # metres at least from a walk's turning point to a fence wall or a gateway
+WALK_MOST_TURN = 100  # degrees at most at one point: the arrow, leading ahead, cuts a sharper turn into a fence
 
 ANIMALS = {  # prefab: (tag, idle clips, walk clips)
     "Cow": ("Cow", ["idle1", "idle2", "idle3"], ["walk", "trot", "walk"]),
@@ -83,6 +89,81 @@ def point_along(path, d, lane=0.0):
         run += L
     (x, z), (hx, hz) = path.at(path.pieces[-1], 1.0)
     return (x + hz * lane, z - hx * lane), (hx, hz)
+
+# ---------------------------------------------------------------------------------------------
+# Walks and the fences they pass
+
+def _crossing(a, b, c, d):
+    """Where segment a-b crosses segment c-d: the fraction along c-d and the sine of the angle, or None."""
+    rx, rz, sx, sz = b[0] - a[0], b[1] - a[1], d[0] - c[0], d[1] - c[1]
+    den = rx * sz - rz * sx
+    if abs(den) < 1e-9: return None
+    t = ((c[0] - a[0]) * sz - (c[1] - a[1]) * sx) / den
+    s = ((c[0] - a[0]) * rz - (c[1] - a[1]) * rx) / den
+    if 0 <= t <= 1 and 0 <= s <= 1:
+        return s, abs(den) / (math.hypot(rx, rz) * math.hypot(sx, sz))
+    return None
+
+def _to_segment(p, a, b):
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    t = max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / (dx * dx + dz * dz or 1)))
+    return math.dist(p, (a[0] + dx * t, a[1] + dz * t))
+
+def _segments_apart(a, b, c, d):
+    if _crossing(a, b, c, d): return 0.0
+    return min(_to_segment(a, c, d), _to_segment(b, c, d), _to_segment(c, a, b), _to_segment(d, a, b))
+
+def gated_fence(name, pts, walks):
+    """A paddock fence along `pts` with a gateway wherever a walk crosses it, wide enough across the
+    walk for the animal to pass without touching a post."""
+    pieces = []
+    for a, b in zip(pts, pts[1:]):
+        L = math.dist(a, b)
+        cuts = []
+        for w in walks:
+            for p, q in zip(w, w[1:]):
+                x = _crossing(p, q, a, b)
+                if x:
+                    half = GATEWAY / 2 / max(x[1], 0.5)
+                    cuts.append((x[0] * L - half, x[0] * L + half))
+        at = lambda s: (a[0] + (b[0] - a[0]) * s / L, a[1] + (b[1] - a[1]) * s / L)
+        s0 = 0.0
+        for lo, hi in sorted(cuts):
+            if lo > s0 + 0.5: pieces.append((at(s0), at(lo)))
+            s0 = max(s0, hi)
+        if L > s0 + 0.5: pieces.append((at(s0), b))
+    runs = []
+    for p, q in pieces:
+        for r in fence_line(name, [p, q]):
+            r["name"] = "%s %d" % (name, len(runs) + 1)
+            runs.append(r)
+    return runs
+
+def wall_of(run):
+    """The two ends (x, z) of a fence run's wall."""
+    (x, _, z), yaw = run["position"], math.radians(run["rotation"][1])
+    half = run["components"][0]["size"][2] / 2
+    return (x - math.sin(yaw) * half, z - math.cos(yaw) * half), (x + math.sin(yaw) * half, z + math.cos(yaw) * half)
+
+def check_walk(level, walk, walls):
+    """A walk the joystick can follow: its line keeps off the fence walls (but where it passes a gateway),
+    and every turn has room round it, clear of the walls and the gateways' posts (the walls' ends)."""
+    for i, (p, q) in enumerate(zip(walk, walk[1:])):
+        for a, b in walls:
+            d = _segments_apart(p, q, a, b)
+            if d < WALK_CLEAR:
+                raise SystemExit("%s: the walk from P%d to P%d passes %.2f m from a fence at %s" %
+                                 (level, i + 1, i + 2, d, tuple(r2(c) for c in a)))
+    for i in range(1, len(walk) - 1):
+        p, q, n = walk[i - 1], walk[i], walk[i + 1]
+        turn = abs((math.degrees(math.atan2(n[1] - q[1], n[0] - q[0]) - math.atan2(q[1] - p[1], q[0] - p[0])) + 180)
+                   % 360 - 180)
+        if turn > WALK_MOST_TURN:
+            raise SystemExit("%s: the walk doubles back %.0f degrees at P%d" % (level, turn, i + 1))
+        if turn < 20: continue
+        near = min([_to_segment(q, a, b) for a, b in walls] + [99])
+        if near < CORNER_CLEAR:
+            raise SystemExit("%s: the walk turns %.0f degrees at P%d, %.2f m from a fence" % (level, turn, i + 1, near))
 
 # ---------------------------------------------------------------------------------------------
 # Pieces of a level
@@ -257,7 +338,7 @@ def build(L):
     dirt = texture("dirt", "garden_path")
     road = {"name": "Road", "children": road_surface(path, W, texture=dirt)}
     extra = []
-    fences = road_fences(path, W, skip=fence_gap)
+    fences = road_fences(path, W, skip=fence_gap, bend_clear=BEND_CLEAR)
     ef = Frame(end, end_heading)
     fences.append(fence_run("End Fence", ef.at(-W / 2 - 1, 1.5), ef.at(W / 2 + 1, 1.5)))
     road["children"] += [{"name": "Yard Ground", "position": pos(fr.at(0, (yard_front - yard_v) / 2), -0.006),
@@ -270,8 +351,17 @@ def build(L):
     # The farmyard: a fenced square with the road leaving through its front, the walk's own fences.
     yard = fence_line("Yard Fence", [fr.at(-W / 2 - 1, yard_front), fr.at(-yard_u, yard_front), fr.at(-yard_u, -yard_v),
                                      fr.at(yard_u, -yard_v), fr.at(yard_u, yard_front), fr.at(W / 2 + 1, yard_front)])
+    # The walks (the ramp's last metres added), so the paddock fences open where they pass.
+    animals = L["animals"]
+    pen = name == "Level06"
+    walks = []
+    for a in animals:
+        pts = [fr.at(*q) for q in a["walk"]]
+        if not pen:
+            pts += [fr.at(0, -2.0), fr.at(0, 0.0), fr.at(0, 1.8)]
+        walks.append(pts)
     for i, seg in enumerate(L.get("yard_fences", [])):
-        yard += fence_line("Paddock Fence %d" % (i + 1), [fr.at(*q) for q in seg])
+        yard += gated_fence("Paddock Fence %d" % (i + 1), [fr.at(*q) for q in seg], walks)
     yard_props = [building(k, fr.at(u, v), fr.yaw + a) for k, (u, v), a in L.get("yard_buildings", [])]
     yard_props += [hay_bale(*fr.at(u, v), yaw=fr.yaw + 90) for (u, v) in L.get("yard_bales", [])]
 
@@ -320,15 +410,7 @@ def build(L):
     if yard_props: objs.append({"name": "Farmyard", "children": yard_props})
 
     # Animals and their walks.
-    animals = L["animals"]
     two_in_truck = name == "Level05"
-    pen = name == "Level06"
-    walks = []
-    for i, a in enumerate(animals):
-        pts = [fr.at(*q) for q in a["walk"]]
-        if not pen:
-            pts += [fr.at(0, -2.0), fr.at(0, 0.0), fr.at(0, 1.8)]
-        walks.append(pts)
     goal_zone = "Pen Zone" if pen else "Loading Zone"
     for i, (a, pts) in enumerate(zip(animals, walks)):
         kind = a["kind"]
@@ -367,10 +449,12 @@ def build(L):
                      "rotation": [0, r2(fr.yaw + 180), 0]}]
 
     # Zones: loading (or the pen), parking.
+    walls = [wall_of(f) for f in yard if f.get("components")]
     if pen:
         pc = fr.at(*L["pen"]["centre"])
         pen_fr = Frame(pc, heading)
         objs.append(pen_object(pen_fr, L["pen"]))
+        walls += [wall_of(f) for f in objs[-1]["children"]]
         objs.append({"name": "Pen Zone", "position": pos(pc, 1.5), "rotation": [0, r2(fr.yaw), 0],
                      "components": [{"class": "BoxCollider", "is_trigger": True, "size": [6, 3, 6]},
                                     {"class": "Parking_Trigger", "Gameplay_Script": "Gameplay Script",
@@ -404,6 +488,8 @@ def build(L):
                      "comment": "At the ramp's foot: the animal walking in is loaded and the truck is let go.",
                      "components": [{"class": "BoxCollider", "is_trigger": True, "size": [2.6, 3, 2.4]}, trig],
                      "children": kids})
+    for w in walks:
+        check_walk(name, w, walls)
     park_c = ef.at(0, -9)
     if not pen: objs.append({"name": "Parking Zone", "position": pos(park_c, 1.5), "rotation": [0, r2(ef.yaw), 0],
                  "comment": "The destination: the truck driving in completes the level three seconds later.",
@@ -625,9 +711,13 @@ def obstacle(kind, name, p, yaw, width=W):
                          "components": [{"class": "MeshRenderer", "mesh": "cylinder", "size": [1.5, 1.2, 1.5],
                                          "color": "#d6b04c"}]})
         solid = [r2(width), 2.8, 1.4]
-    return {"name": name, "position": pos(p), "rotation": [0, r2(yaw + 90 if kind == "gate" else yaw + 90), 0],
+    # Local x runs across the way (the bar, the row of bales), z along it. The zone reaches past the solid
+    # on every side, so whatever presses against the solid is inside it.
+    zone = [r2(solid[0] + 2 * OBSTACLE_REACH), max(3.0, r2(solid[1] + OBSTACLE_REACH)),
+            max(4.0, r2(solid[2] + 2 * OBSTACLE_REACH))]
+    return {"name": name, "position": pos(p), "rotation": [0, r2(yaw), 0],
             "components": [{"class": "BoxCollider", "size": solid, "center": [0, solid[1] / 2, 0]},
-                           {"class": "BoxCollider", "is_trigger": True, "size": [r2(width), 3, 4.0], "center": [0, 1.5, 0]},
+                           {"class": "BoxCollider", "is_trigger": True, "size": zone, "center": [0, r2(zone[1] / 2), 0]},
                            {"class": "collison"}],
             "children": kids}
 

@@ -580,12 +580,14 @@ def fence_line(name, pts, skip=lambda x, z: False, wall=True):
             out.append(fence_run("%s %d" % (name, len(out) + 1), p, q, wall))
     return out
 
-def road_fences(path, width, clear=1.0, skip=lambda x, z: False, arc_step=10):
-    """Fences on both edges of the road, `clear` metres past its edge, following the bends in chords."""
+def road_fences(path, width, clear=1.0, skip=lambda x, z: False, arc_step=10, bend_clear=0.0):
+    """Fences on both edges of the road, `clear` metres past its edge, following the bends in chords;
+    on the inside of a bend `bend_clear` metres further out, past its ends (a driver aiming along the
+    lane ahead cuts the corner)."""
     out = []
     for side, tag in ((1, "Left"), (-1, "Right")):
-        off = side * (width / 2 + clear)
         for i, p in enumerate(path.pieces):
+            inside = p[0] == 'arc' and (p[4] > p[3]) == (side > 0)
             if p[0] == 'line':
                 ts = [0.0, 1.0]
             else:
@@ -594,6 +596,7 @@ def road_fences(path, width, clear=1.0, skip=lambda x, z: False, arc_step=10):
             pts = []
             for t in ts:
                 (x, z), (hx, hz) = path.at(p, t)
+                off = side * (width / 2 + clear + (bend_clear if inside and 0 < t < 1 else 0.0))
                 pts.append((x - hz * off, z + hx * off))
             out += fence_line("Fence %s %d" % (tag, i + 1), pts, skip)
     return out
