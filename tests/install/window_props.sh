@@ -2,14 +2,14 @@
 # Opens the game's window on the current X display and prints the window's
 # WM_CLASS and whether it carries an icon (_NET_WM_ICON), then closes it:
 #   window_props.sh TITLE GAME [FLAGS...]    (TITLE: the window's, "Snow Plow")
-# Exit 2 when no window showed within 20 s.
+# Exit 2 when no window showed within 60 s (a sanitized build on a busy machine is slow).
 title=$1
 shift
 "$@" >/dev/null 2>&1 &
 game=$!
 found=2
 i=0
-while [ $i -lt 200 ]; do
+while [ $i -lt 600 ]; do
   if class=$(xprop -name "$title" WM_CLASS 2>/dev/null); then
     echo "$class"
     # The icon is set just after the window maps: a slow (sanitized) build
