@@ -7,6 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+
+#include <LinearMath/btAlignedAllocator.h>
 
 #include "alloc_counter.h"
 #include "app/game_app.h"
@@ -23,6 +26,13 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Bullet's heap, counted apart from operator new's.
+std::atomic<long> g_bullet_allocations{0};
+void* bullet_allocate(size_t n) {
+    ++g_bullet_allocations;
+    return std::malloc(n);
+}
 
 // A store where Level10 is open, in a folder of its own.
 std::string open_store() {
@@ -144,6 +154,7 @@ std::array<bool, 5> held_buttons(const CarMain* driving) {
 // the UI's cost), counted until the level is won. The run's own record of
 // frame times grows now and then (twice in 1,200 frames); that is the app's.
 void BM_Level10SteadyFrameAllocations(benchmark::State& state) {
+    btAlignedAllocSetCustom(&bullet_allocate, &std::free);
     auto game = level10();
     if (!game) {
         state.SkipWithError("Level10 did not start");
@@ -153,7 +164,7 @@ void BM_Level10SteadyFrameAllocations(benchmark::State& state) {
     Taffic* spawner = game->world().find_object_of_type<Taffic>();
     CarMain* driving = game->world().find_object_of_type<CarMain>();
     auto buttons = [&] { return held_buttons(driving); };
-    long steady = 0, allocations = 0, worst = 0;
+    long steady = 0, allocations = 0, worst = 0, bullet = 0;
     for (auto _ : state) {
         if (!game->level_result().empty()) {
             state.SkipWithError("the level ended before the count did");
@@ -161,57 +172,104 @@ void BM_Level10SteadyFrameAllocations(benchmark::State& state) {
         }
         const float countdown = spawner ? spawner->seconds : 0;
         const auto held = buttons();
-        const long before = g_allocations.load();
+        const long before = g_allocations.load(), bullet_before = g_bullet_allocations.load();
         game->step();
         const long made = g_allocations.load() - before;
         if (countdown < 0) continue;  // this frame spawned (or would have)
         if (held != buttons()) continue;  // a button went down or up
         ++steady;
         allocations += made;
+        bullet += g_bullet_allocations.load() - bullet_before;
         worst = std::max(worst, made);
     }
     state.counters["allocations_per_steady_frame"] = steady ? static_cast<double>(allocations) / steady : 0;
     state.counters["worst_steady_frame"] = static_cast<double>(worst);
     state.counters["steady_frames"] = static_cast<double>(steady);
+    state.counters["bullet_allocations_per_steady_frame"] = steady ? static_cast<double>(bullet) / steady : 0;
 }
 BENCHMARK(BM_Level10SteadyFrameAllocations)->Iterations(1200);
 
-// The same frames with the spawning ones kept in: a car made in a frame
-// must cost that frame no heap allocation either, once the road has had
-// its first cars (the spawner reuses those that left). Frames in which a
-// driving button goes down or up stay out, as above.
+// The same frames with the spawning ones kept in, once each car the spawner
+// keeps making (traffic0, traffic1) has had one of its copies leave the road:
+// from then on a spawn takes a parked copy back and must cost that frame no
+// heap allocation. A spawn that finds none of its kind parked (every copy
+// made so far is on the road) builds one anew; those are counted apart.
+// Bullet's own mallocs (bodies, shapes, broadphase entries) go by another
+// road, counted here on their own. Frames in which a driving button goes down
+// or up stay out, as above.
 void BM_Level10FrameAllocationsSpawnsIncluded(benchmark::State& state) {
+    btAlignedAllocSetCustom(&bullet_allocate, &std::free);
     auto game = level10();
     if (!game) {
         state.SkipWithError("Level10 did not start");
         return;
     }
-    for (int i = 0; i < 60 * 20; ++i) game->step();  // cars have come and gone
     Taffic* spawner = game->world().find_object_of_type<Taffic>();
     CarMain* driving = game->world().find_object_of_type<CarMain>();
-    auto buttons = [&] { return held_buttons(driving); };
-    long frames = 0, allocations = 0, spawn_frames = 0, spawn_allocations = 0;
-    for (auto _ : state) {
-        if (!game->level_result().empty()) break;
-        const bool spawning = spawner && spawner->seconds < 0 && spawner->notinitialze;
-        const auto held = buttons();
-        const long before = g_allocations.load();
-        game->step();
-        const long made = g_allocations.load() - before;
-        if (held != buttons()) continue;
-        ++frames;
-        allocations += made;
-        if (spawning) {
-            ++spawn_frames;
-            spawn_allocations += made;
-        }
+    if (!spawner) {
+        state.SkipWithError("Level10 has no traffic");
+        return;
     }
-    state.counters["allocations_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
-    state.counters["allocations_per_spawn_frame"] =
-        spawn_frames ? static_cast<double>(spawn_allocations) / spawn_frames : 0;
-    state.counters["spawn_frames"] = static_cast<double>(spawn_frames);
+    auto buttons = [&] { return held_buttons(driving); };
+    // Each car spawned, by the kind the spawner chose, until it leaves.
+    std::vector<std::pair<Ref<GameObject>, int>> on_road;
+    std::set<const GameObject*> made;  // every copy's root: a reused one is among them
+    bool left[2] = {false, false};
+    long warm_frames = 0;
+    auto spawned = [&](bool spawning) {
+        if (!spawning || !spawner->traffic) return false;
+        GameObject* car = spawner->traffic.get();
+        on_road.emplace_back(car, spawner->r);
+        return !made.insert(car).second;
+    };
+    for (auto _ : state) {
+        while (!(left[0] && left[1])) {
+            if (!game->level_result().empty() || warm_frames > 60L * 600) {
+                state.SkipWithError("the road did not see both cars leave");
+                return;
+            }
+            const bool spawning = spawner->seconds < 0 && spawner->notinitialze;
+            game->step();
+            ++warm_frames;
+            spawned(spawning);
+            for (auto& [car, kind] : on_road)
+                if (!car) left[kind] = true;
+            std::erase_if(on_road, [](const auto& c) { return !c.first; });
+        }
+        long frames = 0, allocations = 0, spawn_frames = 0, spawn_allocations = 0;
+        long reused = 0, reused_allocations = 0, bullet_reused_allocations = 0;
+        for (long i = 0; i < 60L * 60 && game->level_result().empty(); ++i) {
+            const bool spawning = spawner->seconds < 0 && spawner->notinitialze;
+            const auto held = buttons();
+            const long before = g_allocations.load(), bullet_before = g_bullet_allocations.load();
+            game->step();
+            const long made_now = g_allocations.load() - before;
+            const long bullet_now = g_bullet_allocations.load() - bullet_before;
+            const bool again = spawned(spawning);
+            if (held != buttons()) continue;
+            ++frames;
+            allocations += made_now;
+            if (!spawning) continue;
+            ++spawn_frames;
+            spawn_allocations += made_now;
+            if (again) {
+                ++reused;
+                reused_allocations += made_now;
+                bullet_reused_allocations += bullet_now;
+            }
+        }
+        auto per = [](long n, long d) { return d ? static_cast<double>(n) / static_cast<double>(d) : 0.0; };
+        state.counters["warm_up_frames"] = static_cast<double>(warm_frames);
+        state.counters["allocations_per_frame"] = per(allocations, frames);
+        state.counters["spawn_frames"] = static_cast<double>(spawn_frames);
+        state.counters["allocations_per_spawn_frame"] = per(spawn_allocations, spawn_frames);
+        state.counters["reused_spawn_frames"] = static_cast<double>(reused);
+        state.counters["allocations_per_reused_spawn_frame"] = per(reused_allocations, reused);
+        state.counters["new_copy_spawn_frames"] = static_cast<double>(spawn_frames - reused);
+        state.counters["bullet_allocations_per_reused_spawn_frame"] = per(bullet_reused_allocations, reused);
+    }
 }
-BENCHMARK(BM_Level10FrameAllocationsSpawnsIncluded)->Iterations(3000);
+BENCHMARK(BM_Level10FrameAllocationsSpawnsIncluded)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -163,10 +163,15 @@ int main(int argc, char** argv) {
                     bench_value(results, "BM_Level10SteadyFrameAllocations/iterations:1200",
                                 "allocations_per_steady_frame"),
                     "", 0, true});
+    // Spawns counted once each kind of car has had a copy leave the road; a
+    // spawn that finds none of its kind parked builds one (counted apart).
+    const std::string spawns = "BM_Level10FrameAllocationsSpawnsIncluded/iterations:1";
     rows.push_back({"heap allocations per Level10 frame, spawns in",
-                    bench_value(results, "BM_Level10FrameAllocationsSpawnsIncluded/iterations:3000",
-                                "allocations_per_frame"),
-                    "", 0, true});
+                    bench_value(results, spawns, "allocations_per_frame"), "", 0, true});
+    rows.push_back({"heap allocations per spawn frame, warmed up",
+                    bench_value(results, spawns, "allocations_per_spawn_frame"), "", 0, true});
+    rows.push_back({"  of those, spawns reusing a parked car",
+                    bench_value(results, spawns, "allocations_per_reused_spawn_frame"), "", 0, true});
     rows.push_back({"scene load, time per object",
                     bench_value(results, "BM_SceneLoad", "us_per_object"), "us", 1, true});
     const auto load_bytes = bench_value(results, "BM_SceneLoad", "bytes_per_object");

@@ -178,7 +178,34 @@ void PhysicsWorld::drop_entry(PhysicsEntry* e) {
     }
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& p) { return p.get() == e; });
     ENGINE_ASSERT(it != entries_.end(), "a dropped entry is one of ours");
+    std::unique_ptr<PhysicsEntry> gone = std::move(*it);
     entries_.erase(it);
+    retire_entry(std::move(gone));
+}
+
+// A spare entry as a fresh one reads, its lists emptied with their room kept,
+// so a body rebuilt (a reused traffic car's) takes no new lists from the heap.
+std::unique_ptr<PhysicsEntry> PhysicsWorld::new_entry() {
+    if (spare_entries_.empty()) return std::make_unique<PhysicsEntry>();
+    std::unique_ptr<PhysicsEntry> e = std::move(spare_entries_.back());
+    spare_entries_.pop_back();
+    return e;
+}
+
+// Bullet's object and shapes go now, as when the entry itself went; the last
+// one dropped is the next one taken, as the heap would hand it back.
+void PhysicsWorld::retire_entry(std::unique_ptr<PhysicsEntry> e) {
+    if (spare_entries_.size() >= kSpareEntries) return;
+    e->object.reset();  // before the shapes it stands on
+    e->compound.reset();
+    e->shapes.clear();
+    e->parts.clear();
+    std::vector<Collider*> parts = std::move(e->parts);
+    std::vector<ColliderShape> shapes = std::move(e->shapes);
+    *e = PhysicsEntry();
+    e->parts = std::move(parts);
+    e->shapes = std::move(shapes);
+    spare_entries_.push_back(std::move(e));
 }
 
 void PhysicsWorld::unwatch(PhysicsEntry& e) {
@@ -231,7 +258,7 @@ struct PhysicsWorld::Motion {
 // A body's solid colliders as children of its shape (poses about its centre of
 // mass), and their summed surface figures.
 struct PhysicsWorld::BodyParts {
-    std::vector<btTransform> locals;
+    std::vector<btTransform>& locals;  // the world's list, kept between rebuilds
     float friction = 0;
     float bounce = 0;
 };
@@ -244,7 +271,7 @@ void PhysicsWorld::rebuild_body(RigidBody& body) {
         if (c->owner_ == &body && (c->is_trigger_ || c->stands_alone())) c->dirty_ = dirty_ = rescan_ = true;
     if (body.frozen_) return;  // logged when it ran away
     if (!buildable(body)) return;
-    auto e = std::make_unique<PhysicsEntry>();
+    auto e = new_entry();
     e->kind = PhysicsEntry::Kind::body;
     e->body = &body;
     const BodyParts parts = gather_parts(body, *e);
@@ -287,7 +314,8 @@ PhysicsWorld::BodyParts PhysicsWorld::gather_parts(RigidBody& body, PhysicsEntry
     Transform& t = body.transform();
     const Vec3 pos = t.position();
     const Quat inv = glm::inverse(t.rotation());
-    BodyParts parts;
+    BodyParts parts{part_locals_};
+    parts.locals.clear();
     for (Collider* c : colliders_) {
         if (c->owner_ != &body || c->is_trigger_ || c->stands_alone()) continue;
         c->dirty_ = false;
@@ -425,7 +453,7 @@ void PhysicsWorld::rebuild_collider(Collider& c) {
 
     ColliderShape s;
     if (!make_shape(c, owner || c.stands_alone(), s)) return;
-    auto e = std::make_unique<PhysicsEntry>();
+    auto e = new_entry();
     e->collider = &c;
     e->body = owner;
     auto object = std::make_unique<btCollisionObject>();

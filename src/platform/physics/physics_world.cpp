@@ -69,6 +69,7 @@ PhysicsWorld::PhysicsWorld(World& world) : System(world) {
     wheel_aimed_.reserve(16);
     events_.reserve(64);
     targets_.reserve(16);
+    spare_entries_.reserve(kSpareEntries);
 }
 
 PhysicsWorld::~PhysicsWorld() {

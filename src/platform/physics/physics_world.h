@@ -125,6 +125,8 @@ private:
     void rebuild_colliders();
     void attach(Collider& c);
     void drop_entry(PhysicsEntry* entry);
+    std::unique_ptr<PhysicsEntry> new_entry();
+    void retire_entry(std::unique_ptr<PhysicsEntry> entry);
     void drop_body_entry(RigidBody& body);
     void drop_collider_entry(Collider& c);
     bool make_shape(Collider& c, bool moving, struct ColliderShape& out);
@@ -187,6 +189,11 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<WheelCollider*> wheels_;
     std::vector<std::unique_ptr<PhysicsEntry>> entries_;
+    // Dropped entries kept for the next ones built, emptied (a scene's whole
+    // set is not kept past its end: only this many).
+    std::vector<std::unique_ptr<PhysicsEntry>> spare_entries_;
+    static constexpr size_t kSpareEntries = 64;  // entries, about 300 bytes each
+    std::vector<btTransform> part_locals_;  // a body's parts about its centre of mass, while it is built
     // Entries that move by themselves (bodies, characters, zones on bodies), in
     // the order of entries_; static ones are looked at only when they move.
     std::vector<PhysicsEntry*> moving_;

@@ -222,6 +222,73 @@ TEST(RigidBody, AFreshBodyReplacesOneOnItsWayOut) {
     EXPECT_EQ(w->system<PhysicsWorld>().object_count(), 2);
 }
 
+// A body built where others of every kind were dropped takes their spare
+// entries: nothing of theirs may carry over into how it moves or what it meets.
+TEST(RigidBody, ABodyBuiltAfterOthersWereDroppedMovesAsInAFreshWorld) {
+    struct Track {
+        std::vector<Vec3> poses, velocities;
+        std::vector<Quat> turns;
+        std::vector<std::string> events;
+    };
+    auto run = [](bool after_drops) {
+        TestWorld w;
+        ground(w);
+        if (after_drops) {
+            std::vector<GameObject*> gone;
+            GameObject& wall = w->create_object("Wall");  // static, in the grid
+            wall.transform().set_position({4, 1, 4});
+            wall.add_component<BoxCollider>().set_size({1, 2, 6});
+            gone.push_back(&wall);
+            gone.push_back(&zone(w, "Gate", {-4, 1, 0}, {2, 2, 2}));
+            GameObject& cart = crate(w, "Cart", {0, 3, 8}, 40);  // a compound body with a riding zone
+            GameObject& side = w->create_object("Side", &cart);
+            side.transform().set_local_position({1.5f, 0.5f, 0});
+            side.add_component<BoxCollider>().set_size({0.5f, 2, 3});
+            GameObject& sensor = w->create_object("Sensor", &cart);
+            sensor.add_component<BoxCollider>().set_trigger(true);
+            gone.push_back(&cart);
+            GameObject& lift = crate(w, "Lift", {-6, 2, -6});
+            lift.get_component<RigidBody>()->set_kinematic(true);
+            gone.push_back(&lift);
+            GameObject& asleep = crate(w, "Asleep", {6, 0.5f, -6}, 3);
+            gone.push_back(&asleep);
+            steps(w, 120);  // touching, sleeping, the zone riding along
+            for (GameObject* o : gone) w->destroy(*o);
+            steps(w, 2);
+        }
+        zone(w, "Finish", {0.5f, 0.5f, 1.5f}, {1, 1, 1}).add_component<Listener>();
+        GameObject& load = crate(w, "Load", {0, 2, 0}, 12);
+        GameObject& arm = w->create_object("Arm", &load);
+        arm.transform().set_local_position({0.8f, 0.3f, 0});
+        arm.add_component<BoxCollider>().set_size({0.6f, 0.4f, 0.4f});
+        GameObject& eye = w->create_object("Eye", &load);
+        eye.transform().set_local_position({0, 0, 0.6f});
+        eye.add_component<BoxCollider>().set_trigger(true);
+        auto& listener = load.add_component<Listener>();
+        auto& body = *load.get_component<RigidBody>();
+        body.set_velocity({0.5f, 0, 3});
+        body.set_angular_velocity({0, 2, 1});
+        Track t;
+        for (int i = 0; i < 90; ++i) {
+            steps(w, 1);
+            t.poses.push_back(body.position());
+            t.turns.push_back(body.rotation());
+            t.velocities.push_back(body.velocity());
+        }
+        t.events = listener.events;
+        return t;
+    };
+    const Track fresh = run(false);
+    const Track reused = run(true);
+    ASSERT_FALSE(fresh.events.empty()) << "the load's eye passes the finish";
+    for (size_t i = 0; i < fresh.poses.size(); ++i) {
+        ASSERT_EQ(reused.poses[i], fresh.poses[i]) << "step " << i;
+        ASSERT_EQ(reused.turns[i], fresh.turns[i]) << "step " << i;
+        ASSERT_EQ(reused.velocities[i], fresh.velocities[i]) << "step " << i;
+    }
+    EXPECT_EQ(reused.events, fresh.events);
+}
+
 TEST(RigidBody, FastSmallBodiesDoNotPassThroughThinWalls) {
     for (float speed : {20.0f, 60.0f, 150.0f}) {
         TestWorld w;
