@@ -78,11 +78,17 @@ TEST_F(PlayingField, AddedStaticIsMetByTheNextQueryAndTheNextStep) {
         steps(w, 3);
         ASSERT_EQ(ball.enters, 0);
         const Collider* added = box(at, c.trigger, "Added").get_component<BoxCollider>();
-        if (c.query_first) EXPECT_EQ(hit_from_above(at + Vec3(0.6f, 0, 0), c.trigger), added);
+        if (c.query_first) {
+            EXPECT_EQ(hit_from_above(at + Vec3(0.6f, 0, 0), c.trigger), added);
+        }
         steps(w, 1);
-        if (!c.query_first) EXPECT_EQ(hit_from_above(at + Vec3(0.6f, 0, 0), c.trigger), added);
+        if (!c.query_first) {
+            EXPECT_EQ(hit_from_above(at + Vec3(0.6f, 0, 0), c.trigger), added);
+        }
         // Not a ray that ignores zones, whatever the tree holds.
-        if (c.trigger) EXPECT_NE(hit_from_above(at + Vec3(0.6f, 0, 0)), added);
+        if (c.trigger) {
+            EXPECT_NE(hit_from_above(at + Vec3(0.6f, 0, 0)), added);
+        }
         ASSERT_FALSE(ball.events.empty());
         EXPECT_EQ(ball.events.front(), c.trigger ? "enter Added" : "hit Added");
     }
@@ -138,10 +144,11 @@ TEST_F(PlayingField, RemovedStaticIsGoneAndItsZoneSaysSo) {
         steps(w, 2);
         EXPECT_EQ(hit_from_above(at + Vec3(0.6f, 0, 0), true), floor);
         EXPECT_EQ(hit_from_above(at + Vec3(0.6f, 0, 8), true), kept);
-        if (c.trigger && c.steps_before_removal > 0)
+        if (c.trigger && c.steps_before_removal > 0) {
             EXPECT_EQ(ball.events, (std::vector<std::string>{"enter Doomed", "exit Doomed"}));
-        else if (c.trigger)
+        } else if (c.trigger) {
             EXPECT_TRUE(ball.events.empty());
+        }
     }
 }
 
