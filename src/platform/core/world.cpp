@@ -33,8 +33,13 @@ World::~World() {
 // ---- objects ----------------------------------------------------------------
 
 GameObject& World::create_object(std::string name, GameObject* parent) {
-    owned_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-    GameObject& o = *owned_.back();
+    return adopt(std::make_unique<GameObject>(*this, std::move(name)), parent);
+}
+
+// A new or renewed object joins the world under `parent` (a root when none).
+GameObject& World::adopt(std::unique_ptr<GameObject> object, GameObject* parent) {
+    GameObject& o = *object;
+    owned_.push_back(std::move(object));
     all_objects_.push_back(&o);
     if (parent) {
         o.parent_ = parent;
@@ -645,19 +650,7 @@ GameObject& World::reuse_object(std::unique_ptr<GameObject> object, const std::s
     o.children_.clear();
     std::destroy_at(&o.transform_);
     ::new (static_cast<void*>(&o.transform_)) Transform(o);
-    owned_.push_back(std::move(object));
-    all_objects_.push_back(&o);
-    if (parent) {
-        o.parent_ = parent;
-        parent->children_.push_back(&o);
-        o.scene_handle_ = parent->scene_handle_;
-        o.active_in_hierarchy_ = parent->active_in_hierarchy_;
-    } else {
-        roots_.push_back(&o);
-    }
-    index_name(o, true);
-    index_tag(o, true);
-    return o;
+    return adopt(std::move(object), parent);
 }
 
 Component& World::reuse_component(GameObject& object, size_t index) {

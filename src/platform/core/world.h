@@ -253,6 +253,7 @@ private:
     std::vector<std::unique_ptr<GameObject>>* take_parked(const void* key);
     void drop_parked();
     GameObject& reuse_object(std::unique_ptr<GameObject> object, const std::string& name, GameObject* parent);
+    GameObject& adopt(std::unique_ptr<GameObject> object, GameObject* parent);
     // The component at `index` of a reused object, rebuilt as a fresh one and registered.
     Component& reuse_component(GameObject& object, size_t index);
     // Used by the scene manager.
