@@ -98,10 +98,17 @@ void PlayerJoyStickMouse::mouse_grab_and_release() {
 
 void PlayerJoyStickMouse::touch_grab_and_release() {
     const engine::Input& in = world().input();
-    // A finger holds the knob only while it is on it this frame.
+    // The finger that took the knob keeps it while it stays down, wherever it
+    // slides: a thumb pushed past the knob's edge must not lose the animal.
+    // (Grabbing anew each frame, only by a finger on the knob, stalled the walk
+    // whenever a thumb overshot.) Leaving the left quarter still lets go.
     if (holder_ == Holder::touch) {
-        isJoyStickTouched = false;
-        holder_ = Holder::none;
+        const engine::Touch* held = live_touch(fingerId);
+        if (held) TouchPosition = engine::Vec3(held->position, 0);
+        else {
+            isJoyStickTouched = false;
+            holder_ = Holder::none;
+        }
     }
     bool grabbed = holder_ != Holder::none;
     for (const engine::Touch& t : in.touches()) {
@@ -117,6 +124,12 @@ void PlayerJoyStickMouse::touch_grab_and_release() {
             next_idle_clip();
         }
     }
+}
+
+const engine::Touch* PlayerJoyStickMouse::live_touch(int id) const {
+    for (const engine::Touch& t : world().input().touches())
+        if (t.id == id && !finished(t.phase)) return &t;
+    return nullptr;
 }
 
 void PlayerJoyStickMouse::drive() {

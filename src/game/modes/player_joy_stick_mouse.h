@@ -11,8 +11,14 @@
 // gamepad's left stick push the knob too (see JoystickRider).
 //
 // Mended: letting go of the mouse button also lets go of the knob, so the
-// animal does not follow a cursor that only hovers.
+// animal does not follow a cursor that only hovers; and the finger that took
+// the knob keeps it while it stays down, so a thumb that slides past the
+// knob's edge goes on walking the animal.
 #include "game/modes/joystick_rider.h"
+
+namespace engine {
+struct Touch;
+}
 
 class PlayerJoyStickMouse : public JoystickRider {
     ENGINE_COMPONENT(PlayerJoyStickMouse)
@@ -41,6 +47,7 @@ private:
     void read_keys();
     void mouse_grab_and_release();
     void touch_grab_and_release();
+    const engine::Touch* live_touch(int id) const;  // the finger still down with that id
     void drive();
     void move_player() override;
     std::string jump_clip() const override { return jumpAnimation; }

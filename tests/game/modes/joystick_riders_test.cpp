@@ -241,6 +241,25 @@ TEST(PlayerJoyStickMouse, LettingGoOfTheButtonLetsGoOfTheKnob) {
     expect_at_rest(r);
 }
 
+// A thumb pushed past the knob's edge (the knob stops at its travel) keeps the
+// knob and walks on; lifting it lets go.
+TEST(PlayerJoyStickMouse, AThumbThatSlidesPastTheKnobKeepsIt) {
+    for (Platform platform : {Platform::android, Platform::other}) {
+        Rider r("PlayerJoyStickMouse", "Test", platform);
+        r.touch_down(1, kRest);
+        for (int i = 1; i <= 25; ++i) r.touch_move(1, kRest + Vec2(0, 0.01f * i));  // 0.25 up: far off the knob
+        ASSERT_TRUE(r.rider->isJoyStickTouched) << platform_name(platform);
+        EXPECT_NEAR(r.knob().y, kRest.y + 0.1f, 1e-4f) << "the knob stops at its travel";
+        const Vec3 before = r.at();
+        for (int i = 0; i < 30; ++i) r.frame();
+        EXPECT_GT(r.at().z - before.z, 0.4f) << platform_name(platform) << ": the animal walks on";
+        r.touch_up(1);
+        r.frame();
+        EXPECT_FALSE(r.rider->isJoyStickTouched);
+        expect_at_rest(r);
+    }
+}
+
 TEST(PlayerJoyStickMouse, PointersByPlatform) {
     const struct {
         Platform platform;
