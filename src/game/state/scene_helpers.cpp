@@ -50,9 +50,9 @@ std::string text_of(engine::GameObject& object) {
     return widget ? dynamic_cast<engine::TextDisplay*>(widget)->displayed_text() : std::string();
 }
 
-engine::CarController* nearest_vehicle(engine::World& world, engine::Vec3 here, float within) {
+engine::CarController* nearest_vehicle(engine::World& world, engine::Vec3 here, float within, std::string_view tag) {
     engine::CarController* nearest = nullptr;
-    world.each_with_tag("bus", [&](engine::GameObject& o) {
+    world.each_with_tag(tag, [&](engine::GameObject& o) {
         const engine::Vec3 d = o.transform().position() - here;
         const float distance = glm::length(engine::Vec2(d.x, d.z));
         auto* car = o.get_component<engine::CarController>();

@@ -31,7 +31,8 @@ bool set_text(engine::GameObject& object, const std::string& text);
 std::string text_of(engine::GameObject& object);
 // The vehicle (an object tagged "bus" with a car controller) nearest `here`
 // within `within` metres seen from above, or null.
-engine::CarController* nearest_vehicle(engine::World& world, engine::Vec3 here, float within);
+engine::CarController* nearest_vehicle(engine::World& world, engine::Vec3 here, float within,
+                                       std::string_view tag = "bus");
 // Shows a HUD line with that text: the object's own text widget, or else the
 // first text below it; null text hides the line.
 void show_line(engine::GameObject& line, const std::string* text);

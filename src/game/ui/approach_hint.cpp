@@ -10,6 +10,7 @@ void ApproachHint::describe(engine::Fields& f) {
     Behaviour::describe(f);
     f.field("hint", hint);
     f.field("near_distance", near_distance);
+    f.field("vehicle_tag", vehicle_tag);
     f.field("text", text);
     f.field("done_when_active", done_when_active);
 }
@@ -32,5 +33,5 @@ void ApproachHint::show(bool on) {
 }
 
 bool ApproachHint::vehicle_near() const {
-    return scene_helpers::nearest_vehicle(world(), transform().position(), near_distance) != nullptr;
+    return scene_helpers::nearest_vehicle(world(), transform().position(), near_distance, vehicle_tag) != nullptr;
 }
