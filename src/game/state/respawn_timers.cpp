@@ -15,11 +15,16 @@ RespawnTimers& RespawnTimers::of(engine::World& world) {
     return world.create_object(kHolder).add_component<RespawnTimers>();
 }
 
-void RespawnTimers::activate_later(engine::GameObject& object, double seconds) {
-    start_routine(activate_after(&object, seconds), "activate_after");
+namespace {
+constexpr double kRecheck = 0.5;  // seconds of game time between looks while the way is not clear
 }
 
-engine::Routine RespawnTimers::activate_after(engine::Ref<engine::GameObject> object, double seconds) {
+void RespawnTimers::activate_later(engine::GameObject& object, double seconds, Clear clear) {
+    start_routine(activate_after(&object, seconds, std::move(clear)), "activate_after");
+}
+
+engine::Routine RespawnTimers::activate_after(engine::Ref<engine::GameObject> object, double seconds, Clear clear) {
     co_await engine::wait_seconds(seconds);
+    while (object && clear && !clear()) co_await engine::wait_seconds(kRecheck);
     if (object) object->set_active(true);
 }

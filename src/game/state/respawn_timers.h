@@ -3,6 +3,8 @@
 // no routines, so the obstacles that come back hand their wait to this one,
 // kept on a scene object of its own ("Respawn Timers", made when first needed
 // and gone with the scene).
+#include <functional>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/game_object.h"
 
@@ -10,10 +12,11 @@ class RespawnTimers : public engine::Behaviour {
     ENGINE_COMPONENT(RespawnTimers)
 public:
     static RespawnTimers& of(engine::World& world);
+    using Clear = std::function<bool()>;
     // Makes `object` active again after `seconds` of game time, unless it is
-    // destroyed first.
-    void activate_later(engine::GameObject& object, double seconds);
+    // destroyed first; while `clear` says the way is not clear, it waits on.
+    void activate_later(engine::GameObject& object, double seconds, Clear clear = {});
 
 private:
-    engine::Routine activate_after(engine::Ref<engine::GameObject> object, double seconds);
+    engine::Routine activate_after(engine::Ref<engine::GameObject> object, double seconds, Clear clear);
 };

@@ -28,6 +28,9 @@ struct Gate {
         w.object("Gate").get_component<collison>()->on_trigger_enter(*w.object(who).get_component<Collider>());
     }
     bool shown() { return w.object("Gate").active_self(); }
+    void drive_away() {
+        for (const char* who : {"Truck", "Zebra"}) w.object(who).transform().set_position(Vec3(0, 0, 40));
+    }
 };
 }  // namespace
 
@@ -43,6 +46,7 @@ TEST(Collison, GivesWayThreeSecondsAfterATouchAndComesBackSevenLater) {
         EXPECT_TRUE(g.shown()) << who;
         g.w.seconds(0.2);
         EXPECT_FALSE(g.shown()) << who;
+        g.drive_away();
         g.w.seconds(6.8);
         EXPECT_FALSE(g.shown()) << who;
         g.w.seconds(0.3);
@@ -51,6 +55,20 @@ TEST(Collison, GivesWayThreeSecondsAfterATouchAndComesBackSevenLater) {
         g.w.seconds(3.1);
         EXPECT_FALSE(g.shown()) << who << " gives way again";
     }
+}
+
+// Coming back round a truck that still stands in the gateway would trap it:
+// the gate waits until the way is clear.
+TEST(Collison, WaitsForTheWayToClearBeforeComingBack) {
+    Gate g;
+    g.touch("Truck/Cab");
+    g.w.seconds(3.1);
+    ASSERT_FALSE(g.shown());
+    g.w.seconds(9);
+    EXPECT_FALSE(g.shown()) << "the truck still stands in its place";
+    g.drive_away();
+    g.w.seconds(0.6);
+    EXPECT_TRUE(g.shown());
 }
 
 TEST(CollisionWithBus, OnlyTheBusKnocksItAway) {
