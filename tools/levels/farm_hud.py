@@ -31,8 +31,10 @@ def farm_hud(snow):
                         "children": driving}]
     gp2["comment"] = "The level's joystick goes here: shown with the play buttons, hidden once the truck is loaded."
     gp2["children"] = []
-    for i, c in enumerate(kids):
+    for i, c in enumerate(list(kids)):
         if c.get("name") == "Stop Hint":
+            # the hint line stays (the parking spot's approach hint); the warning is a copy of it
+            c["comment"] = "A short hint line: the approach to the parking spot."
             w = copy.deepcopy(c)
             w["name"] = "Warning Panel"
             w["comment"] = ("The traffic warning: shown for five seconds after the truck runs into farm traffic; the "
@@ -40,7 +42,7 @@ def farm_hud(snow):
             w["components"][0].update({"anchor_min": [0.5, 1], "anchor_max": [0.5, 1], "pivot": [0.5, 1],
                                        "position": [0, -96], "size": [360, 62]})
             child(w, "Text")["components"][1]["text"] = WARNING
-            kids[i] = w
+            kids.insert(kids.index(c) + 1, w)
     hud["children"] = kids
     loading = child(hud, "Loading Panel")
     frame = loading["children"][0]

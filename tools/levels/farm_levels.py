@@ -286,6 +286,16 @@ def marker(name, size, colour=(0.25, 0.95, 0.35, 0.45), y=-1.45, active=True):
     if not active: o["active"] = False
     return o
 
+PARK_HINT = "Drive onto the green spot and stop to park"
+PARK_HINT_NEAR = 35  # metres: the line shows this far out, so the camera's cut on arrival reads as the parking
+
+def parking_glow():
+    """The parking spot's marker, with the hint line while the truck nears it (it goes with the marker)."""
+    o = marker("Glow", [W - 1.5, 0.04, 9.5])
+    o["components"].append({"class": "ApproachHint", "near_distance": PARK_HINT_NEAR, "text": PARK_HINT,
+                            "vehicle_tag": "HeavyTruck"})
+    return o
+
 def route_object(name, pts, comment=None):
     o = {"name": name, "children": [{"name": "P%d" % (i + 1), "position": pos(p)} for i, p in enumerate(pts)]}
     if comment: o["comment"] = comment
@@ -445,8 +455,10 @@ def build(L):
     truck = {"prefab": "TransportTruck", "name": "Truck", "position": pos(truck_pos, TRUCK_Y),
              "rotation": [0, r2(fr.yaw), 0], "overrides": truck_over}
     tractor_at = fr.at(*L.get("tractor", (yard_u - 5, yard_front - 8)))
-    objs += [truck, {"prefab": "FarmTractor", "name": "Tractor", "position": pos(tractor_at, 0.4),
-                     "rotation": [0, r2(fr.yaw + 180), 0]}]
+    # No driving in the pen level: a parked truck and its ramp there read as the way to go.
+    if not pen:
+        objs += [truck, {"prefab": "FarmTractor", "name": "Tractor", "position": pos(tractor_at, 0.4),
+                         "rotation": [0, r2(fr.yaw + 180), 0]}]
 
     # Zones: loading (or the pen), parking.
     walls = [wall_of(f) for f in yard if f.get("components")]
@@ -454,7 +466,7 @@ def build(L):
         pc = fr.at(*L["pen"]["centre"])
         pen_fr = Frame(pc, heading)
         objs.append(pen_object(pen_fr, L["pen"]))
-        walls += [wall_of(f) for f in objs[-1]["children"]]
+        walls += [wall_of(f) for f in objs[-1]["children"] if f["name"].startswith("Pen Fence")]
         objs.append({"name": "Pen Zone", "position": pos(pc, 1.5), "rotation": [0, r2(fr.yaw), 0],
                      "components": [{"class": "BoxCollider", "is_trigger": True, "size": [6, 3, 6]},
                                     {"class": "Parking_Trigger", "Gameplay_Script": "Gameplay Script",
@@ -497,7 +509,7 @@ def build(L):
                                 {"class": "Parking_Trigger", "Truck": "Truck", "Gameplay_Script": "Gameplay Script",
                                  "TruckSecond_camera": "Cameras/Closing Camera", "Maincamera": "Cameras/Truck Camera",
                                  "Glow": "Parking Zone/Glow"}],
-                 "children": [marker("Glow", [W - 1.5, 0.04, 9.5])]})
+                 "children": [parking_glow()]})
     objs.append(building(L.get("destination", "Barn"), ef.at(0, 13), ef.yaw + 180, name="Destination"))
 
     # What stands in the way: gates and bale stacks that give way, animals crossing, traffic.
@@ -538,7 +550,8 @@ def build(L):
     stop = path.length(path.pieces[-1])
     pts = [p for p in pts if math.dist(p, end) > 9.5]
     pts.append(tuple(r2(c) for c in ef.at(LANE * 0.5, -9)))
-    objs.append(route_object("Autopilot Route", pts, "The truck's way along the right lane to the parking spot."))
+    if not pen:
+        objs.append(route_object("Autopilot Route", pts, "The truck's way along the right lane to the parking spot."))
     for i, w in enumerate(walks):
         objs.append(route_object("Animal Route" if i == 0 else "Animal Route 2", w,
                                  "The walk from the yard%s." % ("" if pen else " up the ramp")))
@@ -551,12 +564,12 @@ def build(L):
         cams.append(follow_camera("Horse Camera", animals[1]["kind"], 7, 3.4, enabled=False, listener=False,
                                   behind=facing(walks[1])))
     at_truck = (truck_pos, fr.yaw)
-    cams += [follow_camera("Truck Camera", "Truck", 13, 6, enabled=False, depth=1, listener=False, behind=at_truck),
+    if not pen: cams += [follow_camera("Truck Camera", "Truck", 13, 6, enabled=False, depth=1, listener=False, behind=at_truck),
              follow_camera("Truck Camera High", "Truck", 24, 14, depth=1, active=False, listener=False, behind=at_truck),
              follow_camera("Truck Camera Close", "Truck", 7.5, 3.2, depth=1, active=False, listener=False, fov=65,
                            behind=at_truck)]
     close_from = ef.at(14, -22)
-    cams.append({"name": "Closing Camera", "position": pos(close_from, 7),
+    if not pen: cams.append({"name": "Closing Camera", "position": pos(close_from, 7),
                  "rotation": [18, r2(yaw_of(park_c[0] - close_from[0], park_c[1] - close_from[1])), 0],
                  "comment": "Looks at the truck in the parking spot while the level closes.",
                  "components": [{"class": "Camera", "enabled": False, "field_of_view": 50, "far_clip": 650,
@@ -574,16 +587,22 @@ def build(L):
     if L.get("timer"): hud_over["Timer"] = {"active": True}
     objs.append({"prefab": "FarmHud", "name": "HUD", "overrides": hud_over})
     objs.append({"prefab": "FarmSounds"})
-    objs.append({"name": "Horn", "components": [{"class": "AudioSource", "clip": "horn", "play_on_awake": False}]})
-    objs.append({"name": "Gameplay Script", "components": [{"class": "GamePlay_Script",
+    if not pen:
+        objs.append({"name": "Horn", "components": [{"class": "AudioSource", "clip": "horn", "play_on_awake": False}]})
+    play = {"class": "GamePlay_Script",
         "objective_dailoug": "HUD/Objective Panel", "gp_1": "HUD/GP1", "gp_2": "HUD/GP2", "gp_3": "HUD/GP3",
         "main_camera": "Cameras/Truck Camera", "second_camera": "Cameras/Truck Camera High",
         "third_camera": "Cameras/Truck Camera Close", "loading_screen": "HUD/Loading Panel",
-        "pause_dailoug": "HUD/Pause Panel", "level_fail": "HUD/Fail Panel", "level_complete": "HUD/Complete Panel"}]})
+        "pause_dailoug": "HUD/Pause Panel", "level_fail": "HUD/Fail Panel", "level_complete": "HUD/Complete Panel"}
+    if pen:
+        for k in ("main_camera", "second_camera", "third_camera"): del play[k]
+    objs.append({"name": "Gameplay Script", "components": [play]})
     if L.get("timer"):
         objs.append({"name": "Level Timer", "components": [{"class": "Timerscript", "min": L["timer"], "timeleft": 0,
                                                             "timer": "HUD/Timer/Text", "Gameplay_script": "Gameplay Script"}]})
-    objs.append({"name": "CarMain", "components": [{"class": "CarMain", "reverseRequiresStop": False,
+    if pen:  # the HUD's driving buttons name it; hidden all level, they drive nothing here
+        objs.append({"name": "CarMain", "comment": "Nothing to drive in this level."})
+    else: objs.append({"name": "CarMain", "components": [{"class": "CarMain", "reverseRequiresStop": False,
         "Cars": [{"object": "Truck", "component": "CarController"}], "startupCar": 0, "MainLight": "Sun",
         "backLight": "Truck/Back Light", "horn": "Horn"}]})
 
@@ -726,7 +745,17 @@ def pen_object(fr, spec):
     hu, hv = spec["half"]
     gate = spec.get("gate", 2.5)
     pts = [(-gate, -hv), (-hu, -hv), (-hu, hv), (hu, hv), (hu, -hv), (gate, -hv)]
-    return {"name": "Pen", "children": fence_line("Pen Fence", [fr.at(*p) for p in pts])}
+    kids = fence_line("Pen Fence", [fr.at(*p) for p in pts])
+    # The gateway stands out from the yard: tall white posts and a red board across the top, high
+    # over the animals and the follow camera. Meshes only: the fence ends hold the animals.
+    for side in (-1, 1):
+        kids.append({"name": "Gate Post %s" % ("L" if side < 0 else "R"), "position": pos(fr.at(side * (gate + 0.25), -hv), 1.9),
+                     "rotation": [0, r2(fr.yaw), 0],
+                     "components": [{"class": "MeshRenderer", "mesh": "box", "size": [0.35, 3.8, 0.35], "color": "#f2efe6"}]})
+    kids.append({"name": "Gate Board", "position": pos(fr.at(0, -hv), 4.1), "rotation": [0, r2(fr.yaw), 0],
+                 "components": [{"class": "MeshRenderer", "mesh": "box", "size": [r2(2 * gate + 1.2), 0.7, 0.15],
+                                 "color": "#c62828"}]})
+    return {"name": "Pen", "children": kids}
 
 if __name__ == "__main__":
     ap = argparse.ArgumentParser(description="Lays out the farm levels.")
