@@ -24,6 +24,9 @@ OBSTACLE_REACH = 0.5  # metres a gate's or bale stack's zone reaches past its so
 CORNER_CLEAR = 3.0   # metres at least from a walk's turning point to a fence wall or a gateway
 WALK_MOST_TURN = 100  # degrees at most at one point: the arrow, leading ahead, cuts a sharper turn into a fence
 
+ANIMAL_ARROW_Y = 3.0       # metres above the animal's feet: the pivot of its arrow, clear over a horse's head
+ANIMAL_ARROW_PITCH = -34   # degrees, nose down
+
 ANIMALS = {  # prefab: (tag, idle clips, walk clips)
     "Cow": ("Cow", ["idle1", "idle2", "idle3"], ["walk", "trot", "walk"]),
     "Horse": ("horse", ["Idlle", "Idle01", "Idle02"], ["Tarsus", "Trot", "WalkBack"]),
@@ -207,14 +210,42 @@ def level_edge(box, seed):
     return {"name": "Level Edge", "comment": "A fence just inside the bounds walls and woodland behind it; laid out "
             "by tools/levels.", "children": kids}
 
+STAND_IN = {"Barn": ([10, 7, 14], "#a63a2a"), "FarmHouse": ([9, 6, 8], "#e8dcc0"),
+            "Silo": ([4, 12, 4], "#b8bcc0"), "MarketStall": ([5, 3, 4], "#d98b3a")}
+CAMERA_CLEAR = 0.5   # metres at least between a follow camera's start and a building or fence wall
+
+def footprint(kind):
+    """(width, depth) of a building on the ground: its prefab's first box collider, else the stand-in's."""
+    if have_prefab(kind):
+        o = json.load(open(os.path.join(FARM, 'prefabs', kind + '.json')))
+        box = next((c for c in o.get("components", []) if c.get("class") == "BoxCollider"), None)
+        if box: return box["size"][0], box["size"][2]
+        cap = next((c for c in o.get("components", []) if c.get("class") == "CapsuleCollider"), None)
+        if cap: return 2 * cap["radius"], 2 * cap["radius"]
+    size = STAND_IN.get(kind, ([6, 4, 6], None))[0]
+    return size[0], size[2]
+
+def check_camera(level, cam, buildings, walls):
+    """A follow camera starts in the open: not inside a building (a screen of wall until the animal
+    walks away) nor in a fence."""
+    x, z = cam["position"][0], cam["position"][2]
+    for kind, (bx, bz), yaw in buildings:
+        w, d = footprint(kind)
+        c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+        u, v = (x - bx) * c - (z - bz) * s_, (x - bx) * s_ + (z - bz) * c
+        if abs(u) < w / 2 + CAMERA_CLEAR and abs(v) < d / 2 + CAMERA_CLEAR:
+            raise SystemExit("%s: %s starts inside the %s at %s" % (level, cam["name"], kind, (r2(bx), r2(bz))))
+    for a, b in walls:
+        if _to_segment((x, z), a, b) < CAMERA_CLEAR:
+            raise SystemExit("%s: %s starts in a fence at %s" % (level, cam["name"], tuple(r2(q) for q in a)))
+
 def building(kind, p, yaw, name=None):
     """A farm building: the art prefab when there is one, else a plain stand-in of its size."""
     if have_prefab(kind):
         o = {"prefab": kind, "position": pos(p), "rotation": [0, r2(yaw), 0]}
         if name: o["name"] = name
         return o
-    size, colour = {"Barn": ([10, 7, 14], "#a63a2a"), "FarmHouse": ([9, 6, 8], "#e8dcc0"),
-                    "Silo": ([4, 12, 4], "#b8bcc0"), "MarketStall": ([5, 3, 4], "#d98b3a")}.get(kind, ([6, 4, 6], "#999999"))
+    size, colour = STAND_IN.get(kind, ([6, 4, 6], "#999999"))
     roof = "#5b3a2a" if kind != "Silo" else "#8a8f94"
     mesh = "cylinder" if kind == "Silo" else "box"
     return {"name": name or kind, "position": pos(p), "rotation": [0, r2(yaw), 0],
@@ -233,8 +264,11 @@ def arrow(name, target, road, y, scale):
     return o
 
 def walking_animal(kind, name, p, yaw, walk_route, goal, points, active=True):
-    a = arrow("Animal Arrow", goal, walk_route, 2.6, 0.55)
+    a = arrow("Animal Arrow", goal, walk_route, ANIMAL_ARROW_Y, 0.55)
     a["overrides"][""]["LookAtTarget"].update({"roadLead": 4, "roadReach": 2.5})
+    # Nose down steeper than on a truck: from the follow camera 7 m behind and 3.4 m up, the vehicle
+    # arrow's pitch showed this small one edge-on, a flat bar.
+    a["overrides"]["Arrow"] = {"rotation": [ANIMAL_ARROW_PITCH, 0, 0]}
     # Switched on, the walker takes the animal along its route without the joystick (tests, demos).
     walker = {"class": "PathFollower", "enabled": False, "speed": 3, "turn_speed": 240,
               "waypoints": ["%s/P%d" % (walk_route, i + 1) for i in range(points)]}
@@ -563,6 +597,9 @@ def build(L):
     if len(animals) > 1:
         cams.append(follow_camera("Horse Camera", animals[1]["kind"], 7, 3.4, enabled=False, listener=False,
                                   behind=facing(walks[1])))
+    placed = [(k, fr.at(u, v), fr.yaw + a) for k, (u, v), a in L.get("yard_buildings", [])]
+    for c in cams:
+        check_camera(name, c, placed, walls)
     at_truck = (truck_pos, fr.yaw)
     if not pen: cams += [follow_camera("Truck Camera", "Truck", 13, 6, enabled=False, depth=1, listener=False, behind=at_truck),
              follow_camera("Truck Camera High", "Truck", 24, 14, depth=1, active=False, listener=False, behind=at_truck),
