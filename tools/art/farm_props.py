@@ -15,6 +15,8 @@ TRUCK_RED = '#B3261E'
 GROUND = -0.6   # truck y of the ground at rest (the origin rides 0.6 m up, as the plow truck's)
 BED = 0.7       # truck y of the bed's top: 1.3 m above the ground
 BED_FRONT, BED_BACK = 1.9, -3.9  # truck z of the livestock box's ends
+WHEEL_GUARD_WIDTH = 2.9  # metres: the wheels' outer faces are 2.75 apart
+WHEEL_GUARD_CLEAR = 0.45  # metres above the ground: the guard never scrapes a ramp, bridge or bump
 RAMP_RUN = 3.0  # metres the ramp reaches back from the bed: 1.3 m up over 3 m is 23 degrees
 
 
@@ -116,6 +118,9 @@ def transport_truck():
         box_collider((0.14, 1.9, BED_FRONT - BED_BACK), center=(-1.2, BED + 0.95, length_mid), friction=0.1),
         box_collider((0.14, 1.9, BED_FRONT - BED_BACK), center=(1.2, BED + 0.95, length_mid), friction=0.1),
         box_collider((2.5, 1.9, 0.14), center=(0, BED + 0.95, BED_FRONT - 0.05), friction=0.1),
+        # Over the wheels, which stick out past the bed: a thin fence wall met the bed first and the
+        # tyres rode through the rails. Its bottom stays WHEEL_GUARD_CLEAR above the ground.
+        box_collider((WHEEL_GUARD_WIDTH, 0.5, 6.4), center=(0, GROUND + WHEEL_GUARD_CLEAR + 0.25, 0.2), friction=0.05),
     ]
     return {
         'name': 'Transport Truck', 'tag': 'HeavyTruck',
