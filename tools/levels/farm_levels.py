@@ -550,7 +550,7 @@ def build(L):
     hazards_objs, traffic_objs = [], []
     for i, g in enumerate(L.get("gates", [])):
         (x, z), (hx, hz) = point_along(path, g["at"])
-        hazards_objs.append(obstacle(g.get("kind", "gate"), "Obstacle %d" % (i + 1), (x, z), yaw_of(hx, hz)))
+        hazards_objs.append(road_obstacle(g.get("kind", "gate"), "Obstacle %d" % (i + 1), (x, z), yaw_of(hx, hz)))
     for i, g in enumerate(L.get("walk_gates", [])):
         hazards_objs.append(obstacle("gate", "Yard Gate %d" % (i + 1), fr.at(*g["at"]), fr.yaw + g.get("turn", 0),
                                      width=g.get("width", 4.0)))
@@ -742,6 +742,19 @@ def crossing_signs(path, d, name):
          "components": [{"class": "MeshRenderer", "mesh": "box", "size": [0.18, 0.55, 0.04], "color": "#1a1a1a",
                          "unlit": True}]}]})
     return out
+
+OBSTACLE_HINTS = {  # players stuck at a closed gate took it for a wall
+    "gate": "Nudge the gate and wait: it opens in a moment",
+    "bales": "Nudge the bales and wait: they are cleared in a moment",
+}
+OBSTACLE_HINT_NEAR = 18  # metres from the obstacle where the line shows
+
+def road_obstacle(kind, name, p, yaw):
+    """An obstacle on the road, with a hint line while the truck nears it (gone with the obstacle)."""
+    o = obstacle(kind, name, p, yaw)
+    o["components"].append({"class": "ApproachHint", "near_distance": OBSTACLE_HINT_NEAR,
+                            "text": OBSTACLE_HINTS.get(kind, OBSTACLE_HINTS["gate"]), "vehicle_tag": "HeavyTruck"})
+    return o
 
 def obstacle(kind, name, p, yaw, width=W):
     """A farm gate or a stack of bales across the way: touched by the truck or the animal it goes away
