@@ -44,6 +44,7 @@ def farm_hud(snow):
             child(w, "Text")["components"][1]["text"] = WARNING
             kids.insert(kids.index(c) + 1, w)
     hud["children"] = kids
+    farm_words(hud)
     loading = child(hud, "Loading Panel")
     frame = loading["children"][0]
     child(frame, "Tip")["components"][1]["text"] = TIP
@@ -56,6 +57,19 @@ def farm_hud(snow):
                 if c["name"] == "Round":
                     c["components"][1]["color"] = BOX_COLOUR
     return hud
+
+# The snow HUD's own words that a farm level must not show.
+FARM_WORDS = {
+    "The road is still blocked.\nTry again!": "The animals are still waiting.\nTry again!",
+    "Clear the snow from the road.": "Walk the animal into the truck.",
+}
+
+def farm_words(o):
+    for c in o.get("components", []):
+        if c.get("class") == "UiText" and c.get("text") in FARM_WORDS:
+            c["text"] = FARM_WORDS[c["text"]]
+    for k in o.get("children", []):
+        farm_words(k)
 
 SYNTH = os.path.normpath(os.path.join(HERE, '../sound/synth.cpp'))
 
